@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace karvel {
+
+// Every message and question of the window goes through here, so tests can answer from a script.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual void message(const QString& text) = 0;
+    // Yes/No with No as the default button; true only for Yes.
+    virtual bool askYesNo(const QString& text) = 0;
+    // An empty text when the user cancels.
+    virtual QString openFile(const QString& title, const QString& filter) = 0;
+};
+
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+    void message(const QString& text) override;
+    bool askYesNo(const QString& text) override;
+    QString openFile(const QString& title, const QString& filter) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace karvel

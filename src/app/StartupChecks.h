@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/Config.h"
+
+namespace karvel {
+
+// The newest published version, or an empty text when the update service cannot be asked.
+QString fetchPublishedVersion(const Config& config);
+
+// True when remote sorts strictly after local, unit by unit: text order, not version order.
+bool isUpdateNeeded(const QString& remote, const QString& local);
+
+}  // namespace karvel

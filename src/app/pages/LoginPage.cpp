@@ -1,0 +1,153 @@
+#include "app/pages/LoginPage.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/MainWindow.h"
+#include "app/pages/RecordListPage.h"
+#include "app/Widgets.h"
+#include "passwords/MasterPassword.h"
+#include "platform/TextUtil.h"
+#include "store/Schema.h"
+
+namespace karvel {
+
+LoginPage::LoginPage(MainWindow& window) : window_(window) {
+    setObjectName(QStringLiteral("Tab_Login"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch();
+
+    auto* lock = makeImage(this, QStringLiteral("Image7"), QStringLiteral("lock"));
+    layout->addWidget(lock, 0, Qt::AlignHCenter);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(makeLabel(this, QStringLiteral("l_karvel_027")), 1);
+    auto* pt = makeButton(this, QStringLiteral("Button4"), QStringLiteral("flag-pt"));
+    auto* en = makeButton(this, QStringLiteral("Button5"), QStringLiteral("flag-en"));
+    titleRow->addWidget(pt);
+    titleRow->addWidget(en);
+    layout->addLayout(titleRow);
+    connect(pt, &QToolButton::clicked, this, [this] { window_.selectLanguage(LangPT); });
+    connect(en, &QToolButton::clicked, this, [this] { window_.selectLanguage(LangEN); });
+
+    auto* row1 = new QHBoxLayout;
+    row1->addWidget(makeLabel(this, QStringLiteral("L_Login_Password_001")));
+    password1_ = new QLineEdit(this);
+    password1_->setObjectName(QStringLiteral("v_password_1"));
+    password1_->setEchoMode(QLineEdit::Password);
+    row1->addWidget(password1_, 1);
+    eye_ = makeButton(this, QStringLiteral("b_login_pass_eye_1"), QStringLiteral("eye"));
+    eye_->setProperty("imageIndex", 1);
+    row1->addWidget(eye_);
+    layout->addLayout(row1);
+
+    confirmRow_ = new QWidget(this);
+    confirmRow_->setObjectName(QStringLiteral("Layout_Login_Password_2"));
+    auto* row2 = new QHBoxLayout(confirmRow_);
+    row2->setContentsMargins(0, 0, 0, 0);
+    confirmLabel_ = makeLabel(confirmRow_, QStringLiteral("L_Login_Password_028"));
+    row2->addWidget(confirmLabel_);
+    password2_ = new QLineEdit(confirmRow_);
+    password2_->setObjectName(QStringLiteral("v_password_2"));
+    password2_->setEchoMode(QLineEdit::Password);
+    row2->addWidget(password2_, 1);
+    layout->addWidget(confirmRow_);
+
+    login_ = new QPushButton(this);
+    login_->setObjectName(QStringLiteral("B_Login_000"));
+    login_->setDefault(true);
+    layout->addWidget(login_);
+    layout->addStretch();
+
+    connect(login_, &QPushButton::clicked, this, [this] { B_Login_000Click(); });
+    // Enter anywhere on the page presses the login button.
+    connect(password1_, &QLineEdit::returnPressed, login_, &QPushButton::click);
+    connect(password2_, &QLineEdit::returnPressed, login_, &QPushButton::click);
+    connect(eye_, &QToolButton::clicked, this, [this] { b_login_pass_eye_1Click(); });
+}
+
+void LoginPage::setFirstRun(bool firstRun) {
+    confirmRow_->setVisible(firstRun);
+    confirmLabel_->setVisible(firstRun);
+}
+
+bool LoginPage::isFirstRun() const { return !confirmRow_->isHidden(); }
+
+void LoginPage::focusPassword() { password1_->setFocus(); }
+
+void LoginPage::clearPasswords() {
+    password1_->clear();
+    password2_->clear();
+}
+
+void LoginPage::b_login_pass_eye_1Click() {
+    const int index = eye_->property("imageIndex").toInt() == 1 ? 0 : 1;
+    eye_->setProperty("imageIndex", index);
+    setImage(eye_, index == 1 ? QStringLiteral("eye") : QStringLiteral("b-eye"));
+    const auto mode = index == 1 ? QLineEdit::Password : QLineEdit::Normal;
+    password1_->setEchoMode(mode);
+    password2_->setEchoMode(mode);
+}
+
+void LoginPage::B_Login_000Click() {
+    AppContext& ctx = window_.ctx();
+    if (ctx.db.isOpen()) {
+        // Back from the idle lock: compare with the password in memory, as typed.
+        if (password1_->text() == ctx.globalPassword) {
+            window_.showPage(window_.lastTab());
+        } else {
+            ctx.dialogs.message(ctx.messages.incorrectPassword);
+        }
+        return;
+    }
+    try {
+        firstLogin();
+    } catch (...) {
+        // The first login swallows any other failure: no message, no change of page.
+    }
+}
+
+void LoginPage::firstLogin() {
+    AppContext& ctx = window_.ctx();
+    password1_->setText(trimControl(password1_->text()));
+    password2_->setText(trimControl(password2_->text()));
+    ctx.globalPassword = password1_->text();
+
+    const QString confirmation = password2_->text();
+    switch (checkMasterPassword(ctx.globalPassword, isFirstRun() ? &confirmation : nullptr)) {
+        case MasterPasswordProblem::Differ:
+            ctx.dialogs.message(ctx.messages.passwordsDiffer);
+            return;
+        case MasterPasswordProblem::TooWeak:
+            ctx.dialogs.message(ctx.messages.strengthRule);
+            return;
+        case MasterPasswordProblem::None:
+            break;
+    }
+    const OpenOutcome opened = CreateDatabase(ctx.db, ctx.config.databasePath(), ctx.globalPassword,
+                                              ctx.messages.incorrectPassword, window_.logSink());
+    if (!opened.ok) {
+        ctx.dialogs.message(opened.message);
+        return;
+    }
+
+    window_.afterFirstLogin();
+    window_.applyLanguageToCombos(languageCode(ctx.language));
+
+    password2_->hide();
+    window_.recordListPage()->focusSearch();
+
+    const ResultSet settings = ctx.db.query(QStringLiteral("select * from settings where line=1"));
+    if (settings.rows.isEmpty() || settings.value(0, QStringLiteral("do_not_show_again_1")).toString() ==
+                                       QLatin1String("1")) {
+        window_.Change_2_Main_Tab();
+    } else {
+        window_.startIntroTour();
+    }
+}
+
+}  // namespace karvel

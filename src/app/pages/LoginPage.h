@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace karvel {
+
+class MainWindow;
+
+// Tab_Login: the master password, confirmed on the first run.
+class LoginPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit LoginPage(MainWindow& window);
+
+    void setFirstRun(bool firstRun);
+    bool isFirstRun() const;
+    void focusPassword();
+    void clearPasswords();
+
+    void B_Login_000Click();
+    void b_login_pass_eye_1Click();
+
+private:
+    void firstLogin();
+
+    MainWindow& window_;
+    QLineEdit* password1_;
+    QLineEdit* password2_;
+    QWidget* confirmRow_;
+    QLabel* confirmLabel_;
+    QToolButton* eye_;
+    QPushButton* login_;
+};
+
+}  // namespace karvel

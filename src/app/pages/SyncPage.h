@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+namespace karvel {
+
+class MainWindow;
+
+// Tab_Sync: the LAN synchronisation page.
+class SyncPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit SyncPage(MainWindow& window);
+
+    void restackLogs();
+    // Stops the sync server and closes the client.
+    void stopAll();
+
+private:
+    MainWindow& window_;
+};
+
+}  // namespace karvel

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+#include "i18n/Language.h"
+#include "platform/Config.h"
+#include "platform/LogSink.h"
+#include "store/Database.h"
+
+namespace karvel::cli {
+
+enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2 };
+
+struct CliContext {
+    Config config;
+    QString vaultPath;
+    bool passwordStdin = false;
+    bool debug = false;
+    TLanguage language = LangPT;
+    LoginMessages messages;
+    LogSink log;
+    Database db;
+
+    // Reads one password: from the terminal with echo off, or one line of standard input.
+    // The result is trimmed like the login trims. Fails when no password can be read.
+    QString readPassword(const QString& prompt);
+
+    // Opens the existing vault the way the first login does. On failure the message is written to
+    // standard error and false is returned. Never creates a vault.
+    bool openVault();
+};
+
+// Prints one line to standard error / standard output.
+void printError(const QString& text);
+void printOut(const QString& text);
+
+// A command of the tool. run() receives the arguments after the command name.
+struct Command {
+    const char* name;
+    const char* summary;
+    const char* usage;  // the command's own --help text
+    int (*run)(CliContext& ctx, const QStringList& args);
+};
+
+// Commands register themselves from their own files.
+struct CommandRegistrar {
+    explicit CommandRegistrar(const Command& command);
+};
+const QList<Command>& registeredCommands();
+
+// Splits arguments into options with values and positionals; true when every option is known.
+// Value options take the next argument ("--port N"); flags take none.
+struct ParsedArgs {
+    QStringList positionals;
+    QHash<QString, QString> values;
+    QSet<QString> flags;
+    QString error;
+};
+ParsedArgs parseArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions);
+
+}  // namespace karvel::cli

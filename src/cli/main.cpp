@@ -1,0 +1,93 @@
+#include <QCoreApplication>
+#include <cstdio>
+#include <iostream>
+
+#include "cli/CliContext.h"
+#include "platform/Error.h"
+#include "platform/Paths.h"
+
+using namespace karvel;
+using namespace karvel::cli;
+
+namespace {
+
+void printUsage(FILE* out) {
+    std::fprintf(out,
+                 "usage: karvel-cli [--vault PATH] [--password-stdin] [--debug] COMMAND [ARGS...]\n\n"
+                 "Runs Karvel's vault operations from a terminal.\n\n"
+                 "  --vault PATH       the vault file (default: karvel.db in your documents folder)\n"
+                 "  --password-stdin   read passwords one per line from standard input\n"
+                 "  --debug            also write the debug log lines to standard error\n\n"
+                 "commands:\n");
+    for (const Command& command : registeredCommands()) {
+        std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
+    }
+    std::fprintf(out, "\nkarvel-cli COMMAND --help describes one command.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+
+    CliContext ctx;
+    ctx.config = Config::fromPlatform();
+    ctx.vaultPath = ctx.config.databasePath();
+
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("--help")) {
+            printUsage(stdout);
+            return kSuccess;
+        } else if (option == QLatin1String("--vault") && !args.isEmpty()) {
+            ctx.vaultPath = args.takeFirst();
+        } else if (option == QLatin1String("--password-stdin")) {
+            ctx.passwordStdin = true;
+        } else if (option == QLatin1String("--debug")) {
+            ctx.debug = true;
+        } else {
+            printError(QStringLiteral("unknown option ") + option);
+            printUsage(stderr);
+            return kUsage;
+        }
+    }
+    if (args.isEmpty()) {
+        printUsage(stderr);
+        return kUsage;
+    }
+
+    const QString name = args.takeFirst();
+    const Command* command = nullptr;
+    for (const Command& candidate : registeredCommands()) {
+        if (name == QLatin1String(candidate.name)) command = &candidate;
+    }
+    if (!command) {
+        printError(QStringLiteral("unknown command ") + name);
+        printUsage(stderr);
+        return kUsage;
+    }
+    if (args.contains(QStringLiteral("--help"))) {
+        std::printf("%s\n", command->usage);
+        return kSuccess;
+    }
+
+    ctx.language = languageFromCode(LoadLanguage(ctx.config.iniPath()));
+    ctx.messages = loginMessages(ctx.language);
+    const bool debug = ctx.debug;
+    ctx.log = [debug](const QString& line, LogLevel level) {
+        if (debug || level == LogLevel::Always) std::cerr << line.toLocal8Bit().constData() << std::endl;
+    };
+
+    try {
+        const int status = command->run(ctx, args);
+        ctx.db.close();
+        return status;
+    } catch (const Error& e) {
+        printError(e.message());
+    } catch (const std::exception& e) {
+        printError(QString::fromLocal8Bit(e.what()));
+    }
+    ctx.db.close();
+    return kFailure;
+}

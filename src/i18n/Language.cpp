@@ -1,0 +1,50 @@
+#include "i18n/Language.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QSettings>
+
+#include "platform/Error.h"
+
+namespace karvel {
+
+namespace {
+const QString kLanguageKey = QStringLiteral("Settings/SelectedLanguage");
+}
+
+QString LoadLanguage(const QString& iniPath) {
+    const QFileInfo info(iniPath);
+    if (!info.isFile() || !info.isReadable()) return QStringLiteral("PT");
+    const QSettings ini(iniPath, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError) return QStringLiteral("PT");
+    return ini.value(kLanguageKey, QStringLiteral("PT")).toString();
+}
+
+void SaveLanguage(const QString& iniPath, const QString& code) {
+    QSettings ini(iniPath, QSettings::IniFormat);
+    ini.setValue(kLanguageKey, code);
+    ini.sync();
+    if (ini.status() != QSettings::NoError) {
+        throw Error(QStringLiteral("Cannot write the settings file ") + iniPath);
+    }
+}
+
+QString GetSystemLanguage() {
+    QString name = QLocale::system().name();
+    const qsizetype cut = name.indexOf(QLatin1Char('_'));
+    if (cut >= 0) name.truncate(cut);
+    return name.toLower().left(9);
+}
+
+LoginMessages loginMessages(TLanguage language) {
+    if (language == LangEN) {
+        return {QStringLiteral("Incorrect password"), QStringLiteral("The typed passwords are not the same"),
+                QStringLiteral("The password must meet the following security requirements:\r\nat least 8 "
+                               "characters and 3 of the following: uppercase, lowercase, numbers, symbols")};
+    }
+    return {QStringLiteral("Palavra chave incorreta"), QStringLiteral("As palavras passe não são iguais"),
+            QStringLiteral("A palavra chave tem que obedecer aos seguintes requisitos de segurança:\r\nmínimo de "
+                           "8 posições e 3 dos seguintes: maiúsculas, minúsculas, numeros, simbolos")};
+}
+
+}  // namespace karvel

@@ -1,0 +1,69 @@
+#include "tests/support/TestVault.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/MainWindow.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+
+namespace karvel::test {
+
+TestVault::TestVault() {
+    QDir(dir_.path()).mkpath(QStringLiteral("Documents"));
+    config_.documentsFolder = documents();
+    config_.sharedFolder = documents();
+    config_.tempFolder = dir_.path();
+    config_.updateBaseUrl = QStringLiteral("http://127.0.0.1:9");
+}
+
+QString TestVault::documents() const { return QDir(dir_.path()).filePath(QStringLiteral("Documents")); }
+
+void TestVault::create(Database& db, const QString& password) const {
+    const OpenOutcome outcome =
+        CreateDatabase(db, databasePath(), password, QStringLiteral("wrong password"), LogSink());
+    if (!outcome.ok) qFatal("could not create the test vault: %s", qPrintable(outcome.message));
+}
+
+QProcessEnvironment TestVault::environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home()).filePath(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), documents());
+    env.remove(QStringLiteral("ASAN_OPTIONS"));
+    return env;
+}
+
+QString sqlcipherShell(const QString& path, const QString& password, const QString& sql, int* exitCode) {
+    QProcess shell;
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), path});
+    if (!shell.waitForStarted()) qFatal("the sqlcipher shell is not installed");
+    shell.write((QStringLiteral("PRAGMA key = ") + sqlLiteral(password) + QStringLiteral(";\n") + sql +
+                 QStringLiteral("\n"))
+                    .toUtf8());
+    shell.closeWriteChannel();
+    shell.waitForFinished(30000);
+    if (exitCode) *exitCode = shell.exitCode();
+    return QString::fromUtf8(shell.readAll());
+}
+
+TestApp::TestApp(const TestVault& vault) : ctx(vault.config(), dialogs) {
+    window = std::make_unique<MainWindow>(ctx);
+}
+
+TestApp::~TestApp() {
+    window.reset();
+    ctx.db.close();
+}
+
+void TestApp::login(const QString& password, const QString& confirmation) {
+    window->findChild<QLineEdit*>(QStringLiteral("v_password_1"))->setText(password);
+    window->findChild<QLineEdit*>(QStringLiteral("v_password_2"))->setText(confirmation);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("B_Login_000")), Qt::LeftButton);
+}
+
+}  // namespace karvel::test

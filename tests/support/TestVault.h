@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/AppContext.h"
+#include "platform/Config.h"
+#include "tests/support/ScriptedDialogs.h"
+
+namespace karvel {
+
+class MainWindow;
+
+namespace test {
+
+inline const QString kPassword = QStringLiteral("Str0ng!Pass");
+
+// A throw-away home: the documents folder, vault and karvel.ini of one test, removed afterwards.
+class TestVault {
+public:
+    TestVault();
+
+    QString home() const { return dir_.path(); }
+    QString documents() const;
+    QString databasePath() const { return config_.databasePath(); }
+    QString iniPath() const { return config_.iniPath(); }
+    const Config& config() const { return config_; }
+
+    // Creates the vault with the schema and leaves db open on it.
+    void create(Database& db, const QString& password = kPassword) const;
+
+    // The environment a child process needs so that its documents folder is this one.
+    QProcessEnvironment environment() const;
+
+private:
+    QTemporaryDir dir_;
+    Config config_;
+};
+
+// Runs the sqlcipher shell on a file with PRAGMA key and returns what it printed (stdout and
+// stderr together); exitCode receives its exit status.
+QString sqlcipherShell(const QString& path, const QString& password, const QString& sql, int* exitCode = nullptr);
+
+// A whole window on a test vault, with scripted dialogs.
+struct TestApp {
+    explicit TestApp(const TestVault& vault);
+    ~TestApp();
+    ScriptedDialogs dialogs;
+    AppContext ctx;
+    std::unique_ptr<MainWindow> window;
+
+    // Types into the login boxes and presses the login button.
+    void login(const QString& password, const QString& confirmation = {});
+};
+
+}  // namespace test
+}  // namespace karvel
