@@ -5,10 +5,13 @@
 
 namespace karvel {
 
-void QtDialogs::message(const QString& text) { QMessageBox::information(parent_, QStringLiteral("Karvel"), text); }
+void QtDialogs::message(const QString& text) {
+    QMessageBox::information(parent_, QStringLiteral("Karvel"), text);
+}
 
 bool QtDialogs::askYesNo(const QString& text) {
-    return QMessageBox::question(parent_, QStringLiteral("Karvel"), text, QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::question(parent_, QStringLiteral("Karvel"), text,
+                                 QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 

@@ -8,7 +8,7 @@ namespace karvel {
 
 // Every message and question of the window goes through here, so tests can answer from a script.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     virtual void message(const QString& text) = 0;
     // Yes/No with No as the default button; true only for Yes.
@@ -18,14 +18,14 @@ public:
 };
 
 class QtDialogs : public Dialogs {
-public:
+  public:
     explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
     void message(const QString& text) override;
     bool askYesNo(const QString& text) override;
     QString openFile(const QString& title, const QString& filter) override;
 
-private:
+  private:
     QWidget* parent_;
 };
 

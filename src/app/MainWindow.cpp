@@ -49,7 +49,8 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
                           static_cast<QWidget*>(sync_), static_cast<QWidget*>(intro_)}) {
         tabControl_->addWidget(page);
     }
-    connect(tabControl_, &QStackedWidget::currentChanged, this, [this] { TabControl_MainChange(); });
+    connect(tabControl_, &QStackedWidget::currentChanged, this,
+            [this] { TabControl_MainChange(); });
 
     idleTimer_ = new QTimer(this);
     idleTimer_->setObjectName(QStringLiteral("Timer_Idle"));
@@ -99,7 +100,9 @@ void MainWindow::FormCreate() {
     }
 }
 
-QWidget* MainWindow::currentPage() const { return tabControl_->currentWidget(); }
+QWidget* MainWindow::currentPage() const {
+    return tabControl_->currentWidget();
+}
 
 void MainWindow::showPage(QWidget* page) {
     if (page) tabControl_->setCurrentWidget(page);
@@ -119,6 +122,11 @@ void MainWindow::Change_2_Main_Tab() {
 void MainWindow::Change_2_Tab_Login() {
     showPage(login_);
     login_->focusPassword();
+}
+
+void MainWindow::showHelp(int introPage) {
+    intro_->selectPage(introPage);
+    showPage(intro_);
 }
 
 void MainWindow::startIntroTour() {
@@ -167,7 +175,9 @@ void MainWindow::applyLanguageToCombos(const QString& code) {
     intro_->languageCombo()->setCurrentIndex(index);
 }
 
-bool MainWindow::debugEnabled() const { return list_->debugSwitchChecked(); }
+bool MainWindow::debugEnabled() const {
+    return list_->debugSwitchChecked();
+}
 
 void MainWindow::Send2Memo(const QString& line, LogLevel level) {
     if (level == LogLevel::Debug && !debugEnabled()) return;
@@ -182,7 +192,10 @@ LogSink MainWindow::logSink() {
             self->Send2Memo(line, level);
         } else {
             QMetaObject::invokeMethod(
-                self.data(), [self, line, level] { if (self) self->Send2Memo(line, level); },
+                self.data(),
+                [self, line, level] {
+                    if (self) self->Send2Memo(line, level);
+                },
                 Qt::QueuedConnection);
         }
     };

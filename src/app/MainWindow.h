@@ -24,7 +24,7 @@ class IntroPage;
 // The one window: a stack of pages whose headers never show; only the program moves between them.
 class MainWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit MainWindow(AppContext& context, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -38,6 +38,8 @@ public:
 
     void Change_2_Main_Tab();
     void Change_2_Tab_Login();
+    // Help icons: the intro tour opened on one of its pages (1 to 6).
+    void showHelp(int introPage);
     // The intro tour in its first-run mode; leaving it leads to the record list.
     void startIntroTour();
 
@@ -70,11 +72,15 @@ public:
     QTimer* idleTimer() const { return idleTimer_; }
     void Timer_IdleTimer();
 
-protected:
+  signals:
+    // The debug switch c_debug_009 changed; pages show or hide their debug-only controls.
+    void debugSwitchChanged(bool on);
+
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void FormCreate();
     void TabControl_MainChange();
 

@@ -9,7 +9,8 @@ namespace karvel {
 
 namespace {
 
-// Picture names map onto the freedesktop icon theme; the text stands in where no theme is installed.
+// Picture names map onto the freedesktop icon theme; the text stands in where no theme is
+// installed.
 QIcon pictureIcon(const QString& picture) {
     static const QHash<QString, QString> themeNames = {
         {QStringLiteral("lock"), QStringLiteral("changes-prevent")},

@@ -49,14 +49,19 @@ bool readFromTerminal(const QString& prompt, std::string& line) {
 
 }  // namespace
 
-CommandRegistrar::CommandRegistrar(const Command& command) { commandList().append(command); }
+CommandRegistrar::CommandRegistrar(const Command& command) {
+    commandList().append(command);
+}
 
-const QList<Command>& registeredCommands() { return commandList(); }
+const QList<Command>& registeredCommands() {
+    return commandList();
+}
 
 void printError(const QString& text) {
     // One line per failure: the message's own line breaks become blanks.
     QString line = text;
-    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
     std::cerr << line.toLocal8Bit().constData() << std::endl;
 }
 
@@ -67,7 +72,8 @@ void printOut(const QString& text) {
 QString CliContext::readPassword(const QString& prompt) {
     std::string line;
     if (passwordStdin) {
-        if (!std::getline(std::cin, line)) throw Error(QStringLiteral("no password on standard input"));
+        if (!std::getline(std::cin, line))
+            throw Error(QStringLiteral("no password on standard input"));
     } else if (!readFromTerminal(prompt, line)) {
         throw Error(QStringLiteral("no terminal to read the password from (use --password-stdin)"));
     }
@@ -84,12 +90,14 @@ bool CliContext::openVault() {
         printError(messages.strengthRule);
         return false;
     }
-    const OpenOutcome opened = CreateDatabase(db, vaultPath, password, messages.incorrectPassword, log);
+    const OpenOutcome opened =
+        CreateDatabase(db, vaultPath, password, messages.incorrectPassword, log);
     if (!opened.ok) printError(opened.message);
     return opened.ok;
 }
 
-ParsedArgs parseArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions) {
+ParsedArgs parseArgs(const QStringList& args, const QStringList& valueOptions,
+                     const QStringList& flagOptions) {
     ParsedArgs parsed;
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);

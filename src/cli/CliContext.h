@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <QHash>
 #include <QSet>
+#include <QString>
 #include <QStringList>
 
 #include "i18n/Language.h"
@@ -59,6 +59,7 @@ struct ParsedArgs {
     QSet<QString> flags;
     QString error;
 };
-ParsedArgs parseArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions);
+ParsedArgs parseArgs(const QStringList& args, const QStringList& valueOptions,
+                     const QStringList& flagOptions);
 
 }  // namespace karvel::cli

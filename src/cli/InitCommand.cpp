@@ -11,7 +11,8 @@ namespace {
 int runInit(CliContext& ctx, const QStringList& args) {
     const ParsedArgs parsed = parseArgs(args, {}, {});
     if (!parsed.error.isEmpty() || !parsed.positionals.isEmpty()) {
-        printError(parsed.error.isEmpty() ? QStringLiteral("init takes no arguments") : parsed.error);
+        printError(parsed.error.isEmpty() ? QStringLiteral("init takes no arguments")
+                                          : parsed.error);
         return kUsage;
     }
     if (QFile::exists(ctx.vaultPath)) {
@@ -41,12 +42,13 @@ int runInit(CliContext& ctx, const QStringList& args) {
     return kSuccess;
 }
 
-const CommandRegistrar registrar({"init", "create a new vault",
-                                  "usage: karvel-cli [--vault PATH] [--password-stdin] init\n"
-                                  "Creates a new vault. Reads the new master password and its confirmation\n"
-                                  "(with --password-stdin: one per line on standard input). Refuses an\n"
-                                  "existing file.",
-                                  runInit});
+const CommandRegistrar registrar(
+    {"init", "create a new vault",
+     "usage: karvel-cli [--vault PATH] [--password-stdin] init\n"
+     "Creates a new vault. Reads the new master password and its confirmation\n"
+     "(with --password-stdin: one per line on standard input). Refuses an\n"
+     "existing file.",
+     runInit});
 
 }  // namespace
 

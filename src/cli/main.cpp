@@ -12,13 +12,14 @@ using namespace karvel::cli;
 namespace {
 
 void printUsage(FILE* out) {
-    std::fprintf(out,
-                 "usage: karvel-cli [--vault PATH] [--password-stdin] [--debug] COMMAND [ARGS...]\n\n"
-                 "Runs Karvel's vault operations from a terminal.\n\n"
-                 "  --vault PATH       the vault file (default: karvel.db in your documents folder)\n"
-                 "  --password-stdin   read passwords one per line from standard input\n"
-                 "  --debug            also write the debug log lines to standard error\n\n"
-                 "commands:\n");
+    std::fprintf(
+        out,
+        "usage: karvel-cli [--vault PATH] [--password-stdin] [--debug] COMMAND [ARGS...]\n\n"
+        "Runs Karvel's vault operations from a terminal.\n\n"
+        "  --vault PATH       the vault file (default: karvel.db in your documents folder)\n"
+        "  --password-stdin   read passwords one per line from standard input\n"
+        "  --debug            also write the debug log lines to standard error\n\n"
+        "commands:\n");
     for (const Command& command : registeredCommands()) {
         std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
     }
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
     ctx.messages = loginMessages(ctx.language);
     const bool debug = ctx.debug;
     ctx.log = [debug](const QString& line, LogLevel level) {
-        if (debug || level == LogLevel::Always) std::cerr << line.toLocal8Bit().constData() << std::endl;
+        if (debug || level == LogLevel::Always)
+            std::cerr << line.toLocal8Bit().constData() << std::endl;
     };
 
     try {

@@ -38,13 +38,18 @@ QString GetSystemLanguage() {
 
 LoginMessages loginMessages(TLanguage language) {
     if (language == LangEN) {
-        return {QStringLiteral("Incorrect password"), QStringLiteral("The typed passwords are not the same"),
-                QStringLiteral("The password must meet the following security requirements:\r\nat least 8 "
-                               "characters and 3 of the following: uppercase, lowercase, numbers, symbols")};
+        return {QStringLiteral("Incorrect password"),
+                QStringLiteral("The typed passwords are not the same"),
+                QStringLiteral(
+                    "The password must meet the following security requirements:\r\nat least 8 "
+                    "characters and 3 of the following: uppercase, lowercase, numbers, symbols")};
     }
-    return {QStringLiteral("Palavra chave incorreta"), QStringLiteral("As palavras passe não são iguais"),
-            QStringLiteral("A palavra chave tem que obedecer aos seguintes requisitos de segurança:\r\nmínimo de "
-                           "8 posições e 3 dos seguintes: maiúsculas, minúsculas, numeros, simbolos")};
+    return {
+        QStringLiteral("Palavra chave incorreta"),
+        QStringLiteral("As palavras passe não são iguais"),
+        QStringLiteral(
+            "A palavra chave tem que obedecer aos seguintes requisitos de segurança:\r\nmínimo de "
+            "8 posições e 3 dos seguintes: maiúsculas, minúsculas, numeros, simbolos")};
 }
 
 }  // namespace karvel

@@ -62,8 +62,9 @@ const QString kScanCaption = QStringLiteral("Encontrar o Servidor na rede local"
 
 QString syncHelp(const QString& opening, const QString& onMobile, const QString& firstTime) {
     const QString nl = QStringLiteral("\r\n");
-    return opening + kStartServerCaption + nl + onMobile + kStartSyncCaption + nl + nl + firstTime + nl +
-           nl + QStringLiteral("  - ") + kFindIpCaption + nl + QStringLiteral("  - ") + kScanCaption;
+    return opening + kStartServerCaption + nl + onMobile + kStartSyncCaption + nl + nl + firstTime +
+           nl + nl + QStringLiteral("  - ") + kFindIpCaption + nl + QStringLiteral("  - ") +
+           kScanCaption;
 }
 
 }  // namespace
@@ -78,7 +79,8 @@ QString Translations::text(int row, TLanguage language) const {
     return rows_[size_t(row)][language == LangEN ? 1 : 0];
 }
 
-void Translations::InitializeTranslations(const QString& updateStatusPT, const QString& updateStatusEN) {
+void Translations::InitializeTranslations(const QString& updateStatusPT,
+                                          const QString& updateStatusEN) {
     auto set = [this](int row, const QString& pt, const QString& en) {
         rows_[size_t(row)] = {pt, en};
     };
@@ -95,7 +97,8 @@ void Translations::InitializeTranslations(const QString& updateStatusPT, const Q
     set(10, QStringLiteral("Iniciar Servidor Windows "), QStringLiteral("Start Windows Server"));
     set(11, QStringLiteral("Sincronizar com  Servidor"), QStringLiteral("Sync with Server"));
     set(12, QStringLiteral("Encontrar IP Local"), QStringLiteral("Find Local IP"));
-    set(13, QStringLiteral("Encontrar Servidor na rede local"), QStringLiteral("Find Server on the local network"));
+    set(13, QStringLiteral("Encontrar Servidor na rede local"),
+        QStringLiteral("Find Server on the local network"));
     set(14, QStringLiteral("Alterar palavra-passe"), QStringLiteral("Change password"));
     set(15, QStringLiteral("Backup"), QStringLiteral("Backup"));
     set(16, QStringLiteral("Restore"), QStringLiteral("Restore"));
@@ -109,94 +112,121 @@ void Translations::InitializeTranslations(const QString& updateStatusPT, const Q
     set(24, QStringLiteral("Confirmar:"), QStringLiteral("Confirm:"));
     set(25, QStringLiteral("Alterar palavra-passe"), QStringLiteral("Change password"));
     set(26, QStringLiteral("Limpar Logs"), QStringLiteral("Clear Logs"));
-    set(27, QStringLiteral("Karvel - Simples e Seguro"), QStringLiteral("Karvel - Simple and Safe"));
+    set(27, QStringLiteral("Karvel - Simples e Seguro"),
+        QStringLiteral("Karvel - Simple and Safe"));
     set(28, QStringLiteral("Confirmar"), QStringLiteral("Confirm"));
-    set(29, QStringLiteral("A sua segurança é a nossa prioridade."), QStringLiteral("Your safety is our priority."));
+    set(29, QStringLiteral("A sua segurança é a nossa prioridade."),
+        QStringLiteral("Your safety is our priority."));
     set(30,
-        QStringLiteral(
-            "A nossa aplicação utiliza CipherSQL com encriptação AES-256 para proteger os seus dados "
-            "sensíveis. O AES-256 é um padrão de encriptação usado em todo o mundo por bancos, governos e "
-            "empresas de segurança. ") +
+        QStringLiteral("A nossa aplicação utiliza CipherSQL com encriptação AES-256 para proteger "
+                       "os seus dados "
+                       "sensíveis. O AES-256 é um padrão de encriptação usado em todo o mundo por "
+                       "bancos, governos e "
+                       "empresas de segurança. ") +
             QStringLiteral(
-                "Mesmo que alguém chegue ao ficheiro da base de dados, sem a sua chave única os dados são "
+                "Mesmo que alguém chegue ao ficheiro da base de dados, sem a sua chave única os "
+                "dados são "
                 "ilegíveis: cada página do ficheiro está cifrada. Esta encriptação protege as suas "
-                "palavras-passe, notas e restantes registos contra qualquer acesso não autorizado."),
+                "palavras-passe, notas e restantes registos contra qualquer acesso não "
+                "autorizado."),
         QStringLiteral(
-            "Our app uses CipherSQL with AES-256 encryption to protect your sensitive data. AES-256 is an "
+            "Our app uses CipherSQL with AES-256 encryption to protect your sensitive data. "
+            "AES-256 is an "
             "encryption standard used worldwide by banks, governments and security companies. ") +
-            QStringLiteral(
-                "Even if someone reaches the database file, without your unique key the data is unreadable: "
-                "every page of the file is encrypted. This encryption protects your passwords, notes and "
-                "other records against any unauthorised access."));
+            QStringLiteral("Even if someone reaches the database file, without your unique key the "
+                           "data is unreadable: "
+                           "every page of the file is encrypted. This encryption protects your "
+                           "passwords, notes and "
+                           "other records against any unauthorised access."));
     set(31, QStringLiteral("Sincronize os seus dados"), QStringLiteral("Sync your data"));
     set(32,
-        syncHelp(QStringLiteral(
-                     "A sincronização funciona entre o telemóvel e o computador Windows, sem qualquer nuvem: os "
-                     "seus dados nunca saem dos seus dispositivos. O programa para o computador pode ser "
-                     "descarregado em https://karvel.example.org.\r\n\r\nPrimeiros passos:\r\n- em ambos os "
-                     "dispositivos clique no ícone de sincronização do ecrã principal;\r\n- no computador "
-                     "Windows clique no seguinte botão: "),
+        syncHelp(QStringLiteral("A sincronização funciona entre o telemóvel e o computador "
+                                "Windows, sem qualquer nuvem: os "
+                                "seus dados nunca saem dos seus dispositivos. O programa para o "
+                                "computador pode ser "
+                                "descarregado em https://karvel.example.org.\r\n\r\nPrimeiros "
+                                "passos:\r\n- em ambos os "
+                                "dispositivos clique no ícone de sincronização do ecrã "
+                                "principal;\r\n- no computador "
+                                "Windows clique no seguinte botão: "),
                  QStringLiteral("- No telemóvel Android clique em: "),
-                 QStringLiteral("- se for a primeira vez que sincroniza ou se não souber o IP do servidor, "
-                                "utilize primeiro as opções: ")),
-        syncHelp(QStringLiteral(
-                     "Sync works between your phone and your Windows computer without any cloud: your data "
-                     "never leaves your devices. The desktop program can be downloaded from "
-                     "https://karvel.example.org.\r\n\r\nFirst steps:\r\n- on both devices, click the sync "
-                     "icon on the main screen;\r\n- on the Windows computer, click on the following button: "),
-                 QStringLiteral("- on the Android mobile, click on: "),
-                 QStringLiteral("- if this is the first time syncing or if you don’t know the server IP, "
-                                "first use the options: ")));
+                 QStringLiteral(
+                     "- se for a primeira vez que sincroniza ou se não souber o IP do servidor, "
+                     "utilize primeiro as opções: ")),
+        syncHelp(
+            QStringLiteral("Sync works between your phone and your Windows computer without any "
+                           "cloud: your data "
+                           "never leaves your devices. The desktop program can be downloaded from "
+                           "https://karvel.example.org.\r\n\r\nFirst steps:\r\n- on both devices, "
+                           "click the sync "
+                           "icon on the main screen;\r\n- on the Windows computer, click on the "
+                           "following button: "),
+            QStringLiteral("- on the Android mobile, click on: "),
+            QStringLiteral(
+                "- if this is the first time syncing or if you don’t know the server IP, "
+                "first use the options: ")));
     set(33, QStringLiteral("Seguranças, restauro, importação e exportação"),
         QStringLiteral("Backup, restore, import and export"));
     set(34,
-        QStringLiteral("O Karvel efetua  backup e restore, no dispositivo local. As cópias de segurança ficam "
-                       "apenas no seu dispositivo, sem nuvem nem servidor externo. Pode também importar "
-                       "registos do Excel e exportá-los para o Excel."),
-        QStringLiteral("Karvel performs backup and restore on the local device. Backups stay on your device "
-                       "only, with no cloud and no outside server. You can also import records from Excel "
-                       "and export them to Excel."));
+        QStringLiteral(
+            "O Karvel efetua  backup e restore, no dispositivo local. As cópias de segurança ficam "
+            "apenas no seu dispositivo, sem nuvem nem servidor externo. Pode também importar "
+            "registos do Excel e exportá-los para o Excel."),
+        QStringLiteral(
+            "Karvel performs backup and restore on the local device. Backups stay on your device "
+            "only, with no cloud and no outside server. You can also import records from Excel "
+            "and export them to Excel."));
     set(35, QStringLiteral("Funcionalidades do Karvel"), QStringLiteral("Karvel features"));
     set(36,
-        QStringLiteral("As funcionalidades do Karvel incluem:\r\n- pesquisa por qualquer campo;\r\n- nomes dos "
-                       "campos à sua escolha;\r\n- ocultação automática de palavras-passe e códigos, por "
-                       "palavras-chave no nome do campo;\r\n- gerador de palavras-passe seguras;\r\n- cópia "
-                       "para a área de transferência;\r\n- abertura rápida de endereços que contenham "
-                       "\"https://\".\r\n\r\nOpções de segurança:\r\n- o programa bloqueia-se quando perde o "
-                       "foco ou fica inativo;\r\n- o que foi copiado para a área de transferência é apagado "
-                       "quando o programa termina."),
-        QStringLiteral("The features of Karvel include:\r\n- search by any field;\r\n- field names of your "
-                       "choice;\r\n- automatic hiding of passwords and codes, by keywords in the field "
-                       "name;\r\n- a secure password generator;\r\n- copying to the clipboard;\r\n- quick "
-                       "opening of addresses that contain \"https://\".\r\n\r\nSecurity options:\r\n- the "
-                       "program locks itself when it loses the focus or stays inactive;\r\n- whatever was "
-                       "copied to the clipboard is cleared when the program ends."));
+        QStringLiteral(
+            "As funcionalidades do Karvel incluem:\r\n- pesquisa por qualquer campo;\r\n- nomes "
+            "dos "
+            "campos à sua escolha;\r\n- ocultação automática de palavras-passe e códigos, por "
+            "palavras-chave no nome do campo;\r\n- gerador de palavras-passe seguras;\r\n- cópia "
+            "para a área de transferência;\r\n- abertura rápida de endereços que contenham "
+            "\"https://\".\r\n\r\nOpções de segurança:\r\n- o programa bloqueia-se quando perde o "
+            "foco ou fica inativo;\r\n- o que foi copiado para a área de transferência é apagado "
+            "quando o programa termina."),
+        QStringLiteral(
+            "The features of Karvel include:\r\n- search by any field;\r\n- field names of your "
+            "choice;\r\n- automatic hiding of passwords and codes, by keywords in the field "
+            "name;\r\n- a secure password generator;\r\n- copying to the clipboard;\r\n- quick "
+            "opening of addresses that contain \"https://\".\r\n\r\nSecurity options:\r\n- the "
+            "program locks itself when it loses the focus or stays inactive;\r\n- whatever was "
+            "copied to the clipboard is cleared when the program ends."));
     set(37, QStringLiteral("Ficha inteligente"), QStringLiteral("Smart entry"));
     set(38,
-        QStringLiteral("Os nomes dos campos são personalizáveis. As categorias e os tipos aparecem e "
-                       "desaparecem com os registos que os usam. Um valor fica oculto quando o nome do seu "
-                       "campo contém uma destas palavras: palavra-passe, password, pin, código, code, secret, "
-                       "multicanal. O campo da palavra-passe tem um gerador de palavras-passe seguras, o campo "
-                       "\"url\" tem um botão que abre endereços começados por \"https://\" e cada campo tem um "
-                       "botão de cópia; o conteúdo copiado é apagado da área de transferência quando o "
-                       "programa termina."),
-        QStringLiteral("The field names are customizable. Categories and types appear and disappear with the "
-                       "records that use them. A value is hidden when its field name contains one of these "
-                       "keywords: password, passcode, pin, code, secret, multichannel. The password field has "
-                       "a secure password generator, the \"url\" field has a button that opens addresses "
-                       "starting with \"https://\", and every field has a copy button; what was copied is "
-                       "cleared from the clipboard when the program ends."));
+        QStringLiteral(
+            "Os nomes dos campos são personalizáveis. As categorias e os tipos aparecem e "
+            "desaparecem com os registos que os usam. Um valor fica oculto quando o nome do seu "
+            "campo contém uma destas palavras: palavra-passe, password, pin, código, code, secret, "
+            "multicanal. O campo da palavra-passe tem um gerador de palavras-passe seguras, o "
+            "campo "
+            "\"url\" tem um botão que abre endereços começados por \"https://\" e cada campo tem "
+            "um "
+            "botão de cópia; o conteúdo copiado é apagado da área de transferência quando o "
+            "programa termina."),
+        QStringLiteral(
+            "The field names are customizable. Categories and types appear and disappear with the "
+            "records that use them. A value is hidden when its field name contains one of these "
+            "keywords: password, passcode, pin, code, secret, multichannel. The password field has "
+            "a secure password generator, the \"url\" field has a button that opens addresses "
+            "starting with \"https://\", and every field has a copy button; what was copied is "
+            "cleared from the clipboard when the program ends."));
     set(39, QStringLiteral("Acerca do Karvel"), QStringLiteral("About Karvel"));
     set(40,
-        QStringLiteral("O Karvel é um cofre pessoal de palavras-passe, simples e seguro. Os seus dados vivem "
-                       "num único ficheiro encriptado no seu computador e só se sincronizam diretamente com "
-                       "os seus dispositivos, na sua rede local. Para sugestões ou ajuda escreva para "
-                       "support@karvel.example.org."),
-        QStringLiteral("Karvel is a personal password vault, simple and safe. Your data lives in a single "
-                       "encrypted file on your computer and only syncs directly with your own devices, on "
-                       "your local network. For suggestions or help write to support@karvel.example.org."));
+        QStringLiteral(
+            "O Karvel é um cofre pessoal de palavras-passe, simples e seguro. Os seus dados vivem "
+            "num único ficheiro encriptado no seu computador e só se sincronizam diretamente com "
+            "os seus dispositivos, na sua rede local. Para sugestões ou ajuda escreva para "
+            "support@karvel.example.org."),
+        QStringLiteral(
+            "Karvel is a personal password vault, simple and safe. Your data lives in a single "
+            "encrypted file on your computer and only syncs directly with your own devices, on "
+            "your local network. For suggestions or help write to support@karvel.example.org."));
     set(41, QStringLiteral("Começar"), QStringLiteral("Start"));
-    set(42, QStringLiteral("Não voltar a mostrar este ecrã"), QStringLiteral("Do not show this screen again"));
+    set(42, QStringLiteral("Não voltar a mostrar este ecrã"),
+        QStringLiteral("Do not show this screen again"));
     rows_[43] = rows_[27];
     set(44, updateStatusPT, updateStatusEN);
     set(45, QStringLiteral("Atualizar"), QStringLiteral("Update"));

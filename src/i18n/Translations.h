@@ -10,7 +10,7 @@ namespace karvel {
 // The interface texts: one Portuguese and one English text per row. Row i captions the control
 // whose name ends in the three digits of i.
 class Translations {
-public:
+  public:
     static constexpr int kRows = 100;
     static constexpr int kFilledRows = 46;
 
@@ -22,7 +22,7 @@ public:
     // The name of the control that row i captions, or an empty text (row 4 has none).
     static QString controlName(int row);
 
-private:
+  private:
     std::array<std::array<QString, 2>, kRows> rows_{};
 };
 

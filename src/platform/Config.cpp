@@ -15,8 +15,12 @@ Config Config::fromPlatform() {
     return c;
 }
 
-QString Config::databasePath() const { return paths::databasePath(documentsFolder); }
+QString Config::databasePath() const {
+    return paths::databasePath(documentsFolder);
+}
 
-QString Config::iniPath() const { return paths::iniPath(documentsFolder); }
+QString Config::iniPath() const {
+    return paths::iniPath(documentsFolder);
+}
 
 }  // namespace karvel

@@ -12,7 +12,9 @@ QString documentsFolder() {
     return QDir::cleanPath(dir);
 }
 
-QString tempFolder() { return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::TempLocation)); }
+QString tempFolder() {
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
+}
 
 QString databasePath(const QString& documentsFolder) {
     return QDir(documentsFolder).filePath(QStringLiteral("karvel.db"));

@@ -21,7 +21,9 @@ void execRaw(sqlite3* db, const char* sql) {
 
 }  // namespace
 
-Database::~Database() { closeLocked(); }
+Database::~Database() {
+    closeLocked();
+}
 
 void Database::setConnection(const QString& path, const QString& password) {
     std::lock_guard guard(mutex_);
@@ -56,11 +58,13 @@ void Database::openLocked() {
     const QFileInfo info(path_);
     const bool existed = info.exists();
     // SQLite would silently turn an empty file into a new vault keyed with whatever was typed.
-    if (existed && info.isFile() && info.size() == 0) throw Error(QStringLiteral("file is not a database"));
+    if (existed && info.isFile() && info.size() == 0)
+        throw Error(QStringLiteral("file is not a database"));
 
     sqlite3* db = nullptr;
     const QByteArray file = path_.toUtf8();
-    int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc =
+        sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     try {
         if (rc != SQLITE_OK) {
             throw Error(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
@@ -101,7 +105,9 @@ sqlite3* Database::Session::handle() {
     return db_.db_;
 }
 
-Statement Database::Session::prepare(const QString& sql) { return Statement(handle(), sql); }
+Statement Database::Session::prepare(const QString& sql) {
+    return Statement(handle(), sql);
+}
 
 ResultSet Database::Session::query(const QString& sql, const QVariantList& params) {
     Statement st = prepare(sql);
@@ -115,7 +121,9 @@ qint64 Database::Session::exec(const QString& sql, const QVariantList& params) {
     return st.run();
 }
 
-void Database::Session::close() { db_.closeLocked(); }
+void Database::Session::close() {
+    db_.closeLocked();
+}
 
 ResultSet Database::query(const QString& sql, const QVariantList& params) {
     return session().query(sql, params);

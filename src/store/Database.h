@@ -16,7 +16,7 @@ namespace karvel {
 // such as a merge or a transaction takes a Session and runs its statements through it. A closed
 // connection opens again on the next statement with the settings last given.
 class Database {
-public:
+  public:
     Database() = default;
     ~Database();
     Database(const Database&) = delete;
@@ -34,7 +34,7 @@ public:
     // Holds the connection lock for its lifetime; every statement through it opens the
     // connection first when it is closed.
     class Session {
-    public:
+      public:
         explicit Session(Database& db);
         Statement prepare(const QString& sql);
         ResultSet query(const QString& sql, const QVariantList& params = {});
@@ -43,7 +43,7 @@ public:
         void close();
         sqlite3* handle();
 
-    private:
+      private:
         Database& db_;
         std::unique_lock<std::mutex> lock_;
     };
@@ -53,7 +53,7 @@ public:
     ResultSet query(const QString& sql, const QVariantList& params = {});
     qint64 exec(const QString& sql, const QVariantList& params = {});
 
-private:
+  private:
     void openLocked();
     void closeLocked();
 

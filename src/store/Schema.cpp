@@ -7,22 +7,33 @@ namespace karvel {
 
 QString Get_Create_Settings_SQL() {
     return QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS settings (line INTEGER DEFAULT 1 PRIMARY KEY, server TEXT DEFAULT "
+        "CREATE TABLE IF NOT EXISTS settings (line INTEGER DEFAULT 1 PRIMARY KEY, server TEXT "
+        "DEFAULT "
         "'', do_not_show_again_1 INTEGER DEFAULT 0);");
 }
 
-QString Get_Insert_Settings_SQL() { return QStringLiteral("INSERT OR IGNORE INTO settings (line) VALUES (1);"); }
+QString Get_Insert_Settings_SQL() {
+    return QStringLiteral("INSERT OR IGNORE INTO settings (line) VALUES (1);");
+}
 
 QString Get_Create_Vault_SQL() {
     return QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS vault (guid TEXT DEFAULT '' PRIMARY KEY, category TEXT DEFAULT '' , "
-        "type TEXT DEFAULT '' , description TEXT DEFAULT '' , field1_label TEXT DEFAULT '', field1_value "
-        "TEXT DEFAULT '' , field1_mask BOOLEAN DEFAULT 0, field2_label TEXT DEFAULT '', field2_value TEXT "
-        "DEFAULT '' , field2_mask BOOLEAN DEFAULT 0, field3_label TEXT DEFAULT '', field3_value TEXT "
-        "DEFAULT '' , field3_mask BOOLEAN DEFAULT 0, field4_label TEXT DEFAULT '', field4_value TEXT "
-        "DEFAULT '' , field4_mask BOOLEAN DEFAULT 0, notes TEXT DEFAULT '', deleted BOOLEAN DEFAULT 0, "
-        "created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP, updated_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP, "
-        "deleted_at TIMESTAMP DEFAULT '1900-01-01 00:00:01', synced_at TIMESTAMP DEFAULT '1900-01-01 "
+        "CREATE TABLE IF NOT EXISTS vault (guid TEXT DEFAULT '' PRIMARY KEY, category TEXT DEFAULT "
+        "'' , "
+        "type TEXT DEFAULT '' , description TEXT DEFAULT '' , field1_label TEXT DEFAULT '', "
+        "field1_value "
+        "TEXT DEFAULT '' , field1_mask BOOLEAN DEFAULT 0, field2_label TEXT DEFAULT '', "
+        "field2_value TEXT "
+        "DEFAULT '' , field2_mask BOOLEAN DEFAULT 0, field3_label TEXT DEFAULT '', field3_value "
+        "TEXT "
+        "DEFAULT '' , field3_mask BOOLEAN DEFAULT 0, field4_label TEXT DEFAULT '', field4_value "
+        "TEXT "
+        "DEFAULT '' , field4_mask BOOLEAN DEFAULT 0, notes TEXT DEFAULT '', deleted BOOLEAN "
+        "DEFAULT 0, "
+        "created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP, updated_at TIMESTAMP DEFAULT "
+        "CURRENT_TIMESTAMP, "
+        "deleted_at TIMESTAMP DEFAULT '1900-01-01 00:00:01', synced_at TIMESTAMP DEFAULT "
+        "'1900-01-01 "
         "00:00:01' );");
 }
 
@@ -60,8 +71,8 @@ OpenOutcome CreateDatabase(Database& db, const QString& path, const QString& pas
         return {true, {}};
     } catch (const Error& e) {
         db.close();
-        logLine(log, QStringLiteral("Error creating table vault at: ") + path + QStringLiteral(" - ") +
-                         e.message());
+        logLine(log, QStringLiteral("Error creating table vault at: ") + path +
+                         QStringLiteral(" - ") + e.message());
         return {false, QStringLiteral("Não foi possível aceder à base de dados em: ") + path +
                            QStringLiteral("\r\n") + e.message()};
     }

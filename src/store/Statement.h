@@ -18,13 +18,15 @@ struct ResultSet {
     QVector<Row> rows;
 
     int columnIndex(const QString& name) const { return columns.indexOf(name); }
-    QVariant value(int row, const QString& column) const { return rows.at(row).at(columnIndex(column)); }
+    QVariant value(int row, const QString& column) const {
+        return rows.at(row).at(columnIndex(column));
+    }
 };
 
 // One prepared statement on the open connection. Only ever used while the connection lock is held
 // (it is handed out by Database::Session). Values are always bound, never spliced into the SQL.
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const QString& sql);
     ~Statement();
     Statement(Statement&& other) noexcept;
@@ -50,7 +52,7 @@ public:
     // Runs to completion and returns the number of rows changed.
     qint64 run();
 
-private:
+  private:
     [[noreturn]] void fail(int rc) const;
 
     sqlite3* db_;

@@ -9,7 +9,7 @@ namespace karvel::test {
 
 // Records every text the window shows and answers questions from a script (No when it runs dry).
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     void message(const QString& text) override { messages.append(text); }
     bool askYesNo(const QString& text) override {
         questions.append(text);

@@ -20,7 +20,9 @@ TestVault::TestVault() {
     config_.updateBaseUrl = QStringLiteral("http://127.0.0.1:9");
 }
 
-QString TestVault::documents() const { return QDir(dir_.path()).filePath(QStringLiteral("Documents")); }
+QString TestVault::documents() const {
+    return QDir(dir_.path()).filePath(QStringLiteral("Documents"));
+}
 
 void TestVault::create(Database& db, const QString& password) const {
     const OpenOutcome outcome =
@@ -37,13 +39,14 @@ QProcessEnvironment TestVault::environment() const {
     return env;
 }
 
-QString sqlcipherShell(const QString& path, const QString& password, const QString& sql, int* exitCode) {
+QString sqlcipherShell(const QString& path, const QString& password, const QString& sql,
+                       int* exitCode) {
     QProcess shell;
     shell.setProcessChannelMode(QProcess::MergedChannels);
     shell.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), path});
     if (!shell.waitForStarted()) qFatal("the sqlcipher shell is not installed");
-    shell.write((QStringLiteral("PRAGMA key = ") + sqlLiteral(password) + QStringLiteral(";\n") + sql +
-                 QStringLiteral("\n"))
+    shell.write((QStringLiteral("PRAGMA key = ") + sqlLiteral(password) + QStringLiteral(";\n") +
+                 sql + QStringLiteral("\n"))
                     .toUtf8());
     shell.closeWriteChannel();
     shell.waitForFinished(30000);
@@ -63,7 +66,8 @@ TestApp::~TestApp() {
 void TestApp::login(const QString& password, const QString& confirmation) {
     window->findChild<QLineEdit*>(QStringLiteral("v_password_1"))->setText(password);
     window->findChild<QLineEdit*>(QStringLiteral("v_password_2"))->setText(confirmation);
-    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("B_Login_000")), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("B_Login_000")),
+                      Qt::LeftButton);
 }
 
 }  // namespace karvel::test

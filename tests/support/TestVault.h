@@ -19,7 +19,7 @@ inline const QString kPassword = QStringLiteral("Str0ng!Pass");
 
 // A throw-away home: the documents folder, vault and karvel.ini of one test, removed afterwards.
 class TestVault {
-public:
+  public:
     TestVault();
 
     QString home() const { return dir_.path(); }
@@ -34,14 +34,15 @@ public:
     // The environment a child process needs so that its documents folder is this one.
     QProcessEnvironment environment() const;
 
-private:
+  private:
     QTemporaryDir dir_;
     Config config_;
 };
 
 // Runs the sqlcipher shell on a file with PRAGMA key and returns what it printed (stdout and
 // stderr together); exitCode receives its exit status.
-QString sqlcipherShell(const QString& path, const QString& password, const QString& sql, int* exitCode = nullptr);
+QString sqlcipherShell(const QString& path, const QString& password, const QString& sql,
+                       int* exitCode = nullptr);
 
 // A whole window on a test vault, with scripted dialogs.
 struct TestApp {

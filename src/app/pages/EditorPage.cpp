@@ -24,4 +24,8 @@ void EditorPage::BindEditFields() {}
 
 void EditorPage::Adjust_Edit_Heigh() {}
 
+void EditorPage::Exit_Tab_EditClick() {
+    window_.Change_2_Main_Tab();
+}
+
 }  // namespace karvel

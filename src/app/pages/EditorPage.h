@@ -9,14 +9,17 @@ class MainWindow;
 // Tab_Edit: the record editor.
 class EditorPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit EditorPage(MainWindow& window);
 
     void hideRevealButtons();
     void BindEditFields();
     void Adjust_Edit_Heigh();
 
-private:
+    // Back arrow (also run by the Escape key).
+    void Exit_Tab_EditClick();
+
+  private:
     MainWindow& window_;
 };
 

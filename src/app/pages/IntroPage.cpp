@@ -97,27 +97,35 @@ IntroPage::IntroPage(MainWindow& window) : window_(window) {
             [this](int index) { window_.languageComboChanged(index); });
 }
 
-void IntroPage::selectFirstPage() { selectPage(1); }
+void IntroPage::selectFirstPage() {
+    selectPage(1);
+}
 
-void IntroPage::selectPage(int number) { pages_->setCurrentIndex(number - 1); }
+void IntroPage::selectPage(int number) {
+    pages_->setCurrentIndex(number - 1);
+}
 
 void IntroPage::startFirstRun() {
     exit_->hide();
     selectFirstPage();
 }
 
-void IntroPage::Exit_IntroClick() { window_.showPage(window_.lastTab()); }
+void IntroPage::Exit_IntroClick() {
+    window_.showPage(window_.lastTab());
+}
 
 void IntroPage::L_Intro_Start_041Click() {
     if (exit_->isHidden() && doNotShowAgain_->isChecked()) {
-        window_.ctx().db.exec(QStringLiteral("UPDATE settings SET do_not_show_again_1=1 where line=1"));
+        window_.ctx().db.exec(
+            QStringLiteral("UPDATE settings SET do_not_show_again_1=1 where line=1"));
     }
     window_.Change_2_Main_Tab();
     exit_->show();
 }
 
 bool IntroPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease && (watched == startBar_ || watched->parent() == startBar_)) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        (watched == startBar_ || watched->parent() == startBar_)) {
         L_Intro_Start_041Click();
         return true;
     }

@@ -14,7 +14,7 @@ class MainWindow;
 // Tab_Intro: the six help pages of the intro tour.
 class IntroPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit IntroPage(MainWindow& window);
 
     QComboBox* languageCombo() const { return languageCombo_; }
@@ -29,10 +29,10 @@ public:
     void Exit_IntroClick();
     void L_Intro_Start_041Click();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     MainWindow& window_;
     QStackedWidget* pages_;
     QToolButton* exit_;

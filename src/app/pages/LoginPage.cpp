@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "app/MainWindow.h"
-#include "app/pages/RecordListPage.h"
 #include "app/Widgets.h"
+#include "app/pages/RecordListPage.h"
 #include "passwords/MasterPassword.h"
 #include "platform/TextUtil.h"
 #include "store/Schema.h"
@@ -75,9 +75,13 @@ void LoginPage::setFirstRun(bool firstRun) {
     confirmLabel_->setVisible(firstRun);
 }
 
-bool LoginPage::isFirstRun() const { return !confirmRow_->isHidden(); }
+bool LoginPage::isFirstRun() const {
+    return !confirmRow_->isHidden();
+}
 
-void LoginPage::focusPassword() { password1_->setFocus(); }
+void LoginPage::focusPassword() {
+    password1_->setFocus();
+}
 
 void LoginPage::clearPasswords() {
     password1_->clear();
@@ -142,8 +146,8 @@ void LoginPage::firstLogin() {
     window_.recordListPage()->focusSearch();
 
     const ResultSet settings = ctx.db.query(QStringLiteral("select * from settings where line=1"));
-    if (settings.rows.isEmpty() || settings.value(0, QStringLiteral("do_not_show_again_1")).toString() ==
-                                       QLatin1String("1")) {
+    if (settings.rows.isEmpty() ||
+        settings.value(0, QStringLiteral("do_not_show_again_1")).toString() == QLatin1String("1")) {
         window_.Change_2_Main_Tab();
     } else {
         window_.startIntroTour();

@@ -14,7 +14,7 @@ class MainWindow;
 // Tab_Login: the master password, confirmed on the first run.
 class LoginPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit LoginPage(MainWindow& window);
 
     void setFirstRun(bool firstRun);
@@ -25,7 +25,7 @@ public:
     void B_Login_000Click();
     void b_login_pass_eye_1Click();
 
-private:
+  private:
     void firstLogin();
 
     MainWindow& window_;

@@ -18,6 +18,12 @@ MaintenancePage::MaintenancePage(MainWindow& window) : window_(window) {
 
 void MaintenancePage::applyDebugVisibility() {}
 
-void MaintenancePage::appendLog(const QString& line) { log_->appendPlainText(line); }
+void MaintenancePage::appendLog(const QString& line) {
+    log_->appendPlainText(line);
+}
+
+void MaintenancePage::Exit_Tab_DebugClick() {
+    window_.Change_2_Main_Tab();
+}
 
 }  // namespace karvel

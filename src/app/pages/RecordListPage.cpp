@@ -50,13 +50,18 @@ RecordListPage::RecordListPage(MainWindow& window) : window_(window) {
     layout->addLayout(switches);
     layout->addStretch();
 
+    connect(debug_, &QCheckBox::toggled, &window_, &MainWindow::debugSwitchChanged);
     connect(languageCombo_, &QComboBox::currentIndexChanged, this,
             [this](int index) { window_.languageComboChanged(index); });
 }
 
-bool RecordListPage::debugSwitchChecked() const { return debug_->isChecked(); }
+bool RecordListPage::debugSwitchChecked() const {
+    return debug_->isChecked();
+}
 
-void RecordListPage::focusSearch() { search_->setFocus(); }
+void RecordListPage::focusSearch() {
+    search_->setFocus();
+}
 
 void RecordListPage::Refresh_Vault() {}
 

@@ -14,7 +14,7 @@ class MainWindow;
 // Tab_Main: the record list with its search, filters and tool icons.
 class RecordListPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit RecordListPage(MainWindow& window);
 
     QComboBox* languageCombo() const { return languageCombo_; }
@@ -26,7 +26,7 @@ public:
     void Refresh_Types();
     void Adjust_Groups();
 
-private:
+  private:
     MainWindow& window_;
     QLineEdit* search_;
     QCheckBox* showDeleted_;

@@ -9,10 +9,13 @@ class MainWindow;
 // Tab_SQL: the SQL console of the debug mode.
 class SqlConsolePage : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit SqlConsolePage(MainWindow& window);
 
-private:
+    // Back arrow (also run by the Escape key).
+    void Exit_Tab_SQLClick();
+
+  private:
     MainWindow& window_;
 };
 

@@ -4,10 +4,16 @@
 
 namespace karvel {
 
-SyncPage::SyncPage(MainWindow& window) : window_(window) { setObjectName(QStringLiteral("Tab_Sync")); }
+SyncPage::SyncPage(MainWindow& window) : window_(window) {
+    setObjectName(QStringLiteral("Tab_Sync"));
+}
 
 void SyncPage::restackLogs() {}
 
 void SyncPage::stopAll() {}
+
+void SyncPage::Exit_Tab_SyncClick() {
+    window_.Change_2_Main_Tab();
+}
 
 }  // namespace karvel

@@ -9,14 +9,17 @@ class MainWindow;
 // Tab_Sync: the LAN synchronisation page.
 class SyncPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit SyncPage(MainWindow& window);
 
     void restackLogs();
     // Stops the sync server and closes the client.
     void stopAll();
 
-private:
+    // Back arrow (also run by the Escape key).
+    void Exit_Tab_SyncClick();
+
+  private:
     MainWindow& window_;
 };
 

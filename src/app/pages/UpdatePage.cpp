@@ -15,7 +15,8 @@ UpdatePage::UpdatePage(MainWindow& window) : window_(window) {
     setObjectName(QStringLiteral("Tab_Update"));
     auto* layout = new QVBoxLayout(this);
     layout->addStretch();
-    layout->addWidget(makeImage(this, QStringLiteral("Image2"), QStringLiteral("lock")), 0, Qt::AlignHCenter);
+    layout->addWidget(makeImage(this, QStringLiteral("Image2"), QStringLiteral("lock")), 0,
+                      Qt::AlignHCenter);
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(makeLabel(this, QStringLiteral("l_karvel_043")), 1);
     auto* pt = makeButton(this, QStringLiteral("Button3"), QStringLiteral("flag-pt"));

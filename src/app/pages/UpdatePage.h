@@ -9,10 +9,10 @@ class MainWindow;
 // Tab_Update: shown instead of the login when a newer version is published.
 class UpdatePage : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit UpdatePage(MainWindow& window);
 
-private:
+  private:
     MainWindow& window_;
 };
 
