@@ -51,6 +51,9 @@ IntroPage::IntroPage(MainWindow& window) : window_(window) {
         auto* title = makeLabel(page, QString::fromLatin1(kTitles[i]));
         title->setAlignment(Qt::AlignCenter);
         title->setWordWrap(true);
+        QFont titleFont = title->font();
+        titleFont.setBold(true);
+        title->setFont(titleFont);
         pageLayout->addWidget(title);
         auto* text = new QPlainTextEdit(page);
         text->setObjectName(QString::fromLatin1(kTexts[i]));
@@ -69,6 +72,7 @@ IntroPage::IntroPage(MainWindow& window) : window_(window) {
             start->setStyleSheet(QStringLiteral("color: white;"));
             start->setAlignment(Qt::AlignCenter);
             barLayout->addWidget(start);
+            startBar_->setCursor(Qt::PointingHandCursor);
             startBar_->installEventFilter(this);
             start->installEventFilter(this);
             pageLayout->addWidget(startBar_);
