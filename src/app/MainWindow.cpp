@@ -119,7 +119,10 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     FormCreate();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The application-wide hook calls into this window; it goes before the window is half gone.
+    delete keyHook_;
+}
 
 void MainWindow::FormCreate() {
     ctx_.keyboardVisible = false;
