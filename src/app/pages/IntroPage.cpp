@@ -58,6 +58,8 @@ IntroPage::IntroPage(MainWindow& window) : window_(window) {
         auto* text = new QPlainTextEdit(page);
         text->setObjectName(QString::fromLatin1(kTexts[i]));
         text->setReadOnly(true);
+        text->setFrameShape(QFrame::NoFrame);
+        text->viewport()->setAutoFillBackground(false);
         pageLayout->addWidget(text, 1);
 
         if (number == 6) {
