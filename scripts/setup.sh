@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsodium-dev libbenchmark-dev
+  qt6-svg-dev
   xvfb xauth fonts-roboto minisign
 )
 BACKPORTS_PACKAGES=(libsqlcipher-dev sqlcipher)

@@ -6,12 +6,18 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QGraphicsOpacityEffect>
+#include <QGroupBox>
+#include <QInputMethod>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 
 #include "app/StartupChecks.h"
 #include "app/pages/EditorPage.h"
@@ -26,6 +32,35 @@
 #include "platform/VersionInfo.h"
 
 namespace karvel {
+
+namespace {
+
+constexpr quint16 kEscape = 27;
+constexpr quint16 kHardwareBack = 137;
+constexpr int kPressMs = 200;
+constexpr qreal kPressedOpacity = 0.7;
+
+// An event filter made of a function, for the one installed on the whole application.
+class EventHook : public QObject {
+  public:
+    EventHook(QObject* parent, std::function<bool(QObject*, QEvent*)> filter)
+        : QObject(parent), filter_(std::move(filter)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return filter_(watched, event); }
+
+  private:
+    std::function<bool(QObject*, QEvent*)> filter_;
+};
+
+// The window's own code for a Qt key: 27 for Escape, 137 for a device's back button, else 0.
+quint16 backKeyCode(int qtKey) {
+    if (qtKey == Qt::Key_Escape) return kEscape;
+    if (qtKey == Qt::Key_Back) return kHardwareBack;
+    return 0;
+}
+
+}  // namespace
 
 MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(parent), ctx_(context) {
     setObjectName(QStringLiteral("TForm1"));
@@ -57,10 +92,37 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     idleTimer_->setInterval(ctx_.config.idleLockMs);
     connect(idleTimer_, &QTimer::timeout, this, [this] { Timer_IdleTimer(); });
 
+    pressAnimation_ = new QPropertyAnimation(this);
+    pressAnimation_->setObjectName(QStringLiteral("FloatAnimation1"));
+    pressAnimation_->setPropertyName("opacity");
+    pressAnimation_->setDuration(2 * kPressMs);
+    pressAnimation_->setStartValue(1.0);
+    pressAnimation_->setKeyValueAt(0.5, kPressedOpacity);
+    pressAnimation_->setEndValue(1.0);
+
+    // Installed on the application, so that the back key is taken before any control sees it.
+    keyHook_ = new EventHook(
+        this, [this](QObject* receiver, QEvent* event) { return filterBackKey(receiver, event); });
+    qApp->installEventFilter(keyHook_);
+
+    if (QInputMethod* input = QGuiApplication::inputMethod()) {
+        connect(input, &QInputMethod::visibleChanged, this, [this, input] {
+            if (input->isVisible()) {
+                FormVirtualKeyboardShown(input->keyboardRectangle());
+            } else {
+                FormVirtualKeyboardHidden(input->keyboardRectangle());
+            }
+        });
+    }
+    connectHelpIcons();
+
     FormCreate();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The application-wide hook calls into this window; it goes before the window is half gone.
+    delete keyHook_;
+}
 
 void MainWindow::FormCreate() {
     ctx_.keyboardVisible = false;
@@ -69,11 +131,17 @@ void MainWindow::FormCreate() {
     editor_->hideRevealButtons();
     sync_->restackLogs();
 
+    // The window design leaves these two disabled.
+    for (const char* name : {"B_START_SERVER_010", "B_IMPORT_018"}) {
+        if (QWidget* button = findChild<QWidget*>(QLatin1String(name))) button->setEnabled(true);
+    }
+
     // Version of this program and the newest published one; the check is silent on failure.
     ctx_.versionText = GetAppVersionWindows();
     ctx_.remoteVersionText = fetchPublishedVersion(ctx_.config);
     ctx_.updatePending = isUpdateNeeded(ctx_.remoteVersionText, ctx_.versionText);
 
+    SetGlobalFont(this);
     maintenance_->applyDebugVisibility();
 
     ctx_.translations.InitializeTranslations(
@@ -81,6 +149,7 @@ void MainWindow::FormCreate() {
         updateStatusText(LangEN, ctx_.versionText, ctx_.remoteVersionText, ctx_.updatePending));
 
     intro_->selectFirstPage();
+    Assign_AnimateImageOpacity_to_all_images();
 
     const QString stored = LoadLanguage(ctx_.config.iniPath());
     ctx_.language = languageFromCode(stored);
@@ -88,8 +157,7 @@ void MainWindow::FormCreate() {
     list_->languageCombo()->setCurrentIndex(Get_ComboBox_Language_ItemIndex(stored));
     intro_->languageCombo()->setCurrentIndex(list_->languageCombo()->currentIndex());
 
-    setWindowTitle(QStringLiteral("Karvel - ver. ") + ctx_.versionText + QStringLiteral(" - ") +
-                   GetSystemLanguage());
+    Show_Versao();
 
     login_->setFirstRun(!QFile::exists(ctx_.config.databasePath()));
 
@@ -98,6 +166,54 @@ void MainWindow::FormCreate() {
     } else {
         Change_2_Tab_Login();
     }
+}
+
+void MainWindow::SetGlobalFont(QWidget* form) {
+    // Text controls only: edit boxes, memos, lists and grids keep the platform's font.
+    for (QWidget* widget : form->findChildren<QWidget*>()) {
+        if (!qobject_cast<QLabel*>(widget) && !qobject_cast<QAbstractButton*>(widget) &&
+            !qobject_cast<QGroupBox*>(widget)) {
+            continue;
+        }
+        QFont font = widget->font();
+        font.setFamily(QStringLiteral("Roboto"));
+        font.setPointSize(12);
+        widget->setFont(font);
+    }
+}
+
+void MainWindow::Assign_AnimateImageOpacity_to_all_images() {
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        if (!widget->property("picture").toString().isEmpty()) widget->installEventFilter(this);
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // ImageMouseDown: every press on a picture plays the press animation there.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        AnimateImageOpacity(static_cast<QWidget*>(watched));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::AnimateImageOpacity(QWidget* image) {
+    // A picture that carries an effect of its own keeps it.
+    if (image->graphicsEffect() && image->graphicsEffect() != pressEffect_) return;
+    pressAnimation_->stop();
+    if (!pressEffect_) {
+        pressEffect_ = new QGraphicsOpacityEffect;
+        pressAnimation_->setTargetObject(pressEffect_);
+    }
+    pressEffect_->setOpacity(1.0);
+    // One effect, moved to the picture just pressed; the one pressed before is whole again.
+    if (image->graphicsEffect() != pressEffect_) image->setGraphicsEffect(pressEffect_);
+    pressAnimation_->start();
+}
+
+void MainWindow::Show_Versao() {
+    if (QWidget* version = findChild<QWidget*>(QStringLiteral("l_versao"))) version->hide();
+    setWindowTitle(QStringLiteral("Karvel - ver. ") + ctx_.versionText + QStringLiteral(" - ") +
+                   GetSystemLanguage());
 }
 
 QWidget* MainWindow::currentPage() const {
@@ -127,6 +243,37 @@ void MainWindow::Change_2_Tab_Login() {
 void MainWindow::showHelp(int introPage) {
     intro_->selectPage(introPage);
     showPage(intro_);
+}
+
+void MainWindow::B_Help_MainClick() {
+    showHelp(4);
+}
+
+void MainWindow::B_Help_EditClick() {
+    showHelp(5);
+}
+
+void MainWindow::B_Help_DebugClick() {
+    showHelp(3);
+}
+
+void MainWindow::B_Help_SyncClick() {
+    showHelp(2);
+}
+
+void MainWindow::connectHelpIcons() {
+    // B_Help_SQL has no action.
+    const std::pair<const char*, void (MainWindow::*)()> icons[] = {
+        {"B_Help_Main", &MainWindow::B_Help_MainClick},
+        {"B_Help_Edit", &MainWindow::B_Help_EditClick},
+        {"B_Help_Debug", &MainWindow::B_Help_DebugClick},
+        {"B_Help_Sync", &MainWindow::B_Help_SyncClick},
+    };
+    for (const auto& [name, handler] : icons) {
+        if (auto* icon = findChild<QAbstractButton*>(QLatin1String(name))) {
+            connect(icon, &QAbstractButton::clicked, this, handler);
+        }
+    }
 }
 
 void MainWindow::startIntroTour() {
@@ -209,6 +356,63 @@ void MainWindow::afterFirstLogin() {
     list_->Adjust_Groups();
 }
 
+bool MainWindow::isBackKey(quint16 key, bool keyboardVisible) {
+    return key == kEscape || (key == kHardwareBack && !keyboardVisible);
+}
+
+void MainWindow::FormKeyUp(quint16& key) {
+    if (!isBackKey(key, ctx_.keyboardVisible)) return;
+    key = 0;
+    QWidget* page = currentPage();
+    if (page == editor_) {
+        editor_->Exit_Tab_EditClick();
+    } else if (page == sync_) {
+        sync_->Exit_Tab_SyncClick();
+    } else if (page == sql_) {
+        sql_->Exit_Tab_SQLClick();
+    } else if (page == maintenance_) {
+        maintenance_->Exit_Tab_DebugClick();
+    }
+    // Tab_Main, Tab_Login, Tab_Update and Tab_Intro: the key is consumed and nothing happens.
+}
+
+bool MainWindow::filterBackKey(QObject* receiver, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+        type != QEvent::ShortcutOverride) {
+        return false;
+    }
+    // Only this window's controls; message boxes and pop-ups keep their own Escape.
+    if (!receiver->isWidgetType() || static_cast<QWidget*>(receiver)->window() != this) {
+        return false;
+    }
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    quint16 key = backKeyCode(keyEvent->key());
+    if (!isBackKey(key, ctx_.keyboardVisible)) return false;
+    if (type == QEvent::KeyRelease && !keyEvent->isAutoRepeat()) FormKeyUp(key);
+    // Taking the shortcut override keeps any shortcut on this key from firing first; taking the
+    // press and the release keeps the key from every control.
+    event->accept();
+    return true;
+}
+
+void MainWindow::FormVirtualKeyboardShown(const QRectF&) {
+    ctx_.keyboardVisible = true;
+}
+
+void MainWindow::FormVirtualKeyboardHidden(const QRectF&) {
+    ctx_.keyboardVisible = false;
+}
+
+void MainWindow::FormActivate() {
+    idleTimer_->stop();
+}
+
+void MainWindow::FormDeactivate() {
+    // A fresh count from this moment.
+    idleTimer_->start();
+}
+
 void MainWindow::Timer_IdleTimer() {
     idleTimer_->stop();
     login_->clearPasswords();
@@ -219,9 +423,9 @@ void MainWindow::Timer_IdleTimer() {
 void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) {
-            idleTimer_->stop();
+            FormActivate();
         } else {
-            idleTimer_->start();
+            FormDeactivate();
         }
     }
     QMainWindow::changeEvent(event);

@@ -9,6 +9,8 @@
 class QStackedWidget;
 class QTimer;
 class QComboBox;
+class QGraphicsOpacityEffect;
+class QPropertyAnimation;
 
 namespace karvel {
 
@@ -68,9 +70,34 @@ class MainWindow : public QMainWindow {
     // Steps of the first login that belong to other pages.
     void afterFirstLogin();
 
-    // Idle lock.
+    // The back key: Escape (27) always, the hardware back button (137) unless an on-screen
+    // keyboard shows. Sets key to 0 when it consumes it, and leaves the page the way its back
+    // arrow would.
+    void FormKeyUp(quint16& key);
+    static bool isBackKey(quint16 key, bool keyboardVisible);
+
+    // Idle lock: losing the activation starts the count, getting it back cancels it.
     QTimer* idleTimer() const { return idleTimer_; }
+    void FormActivate();
+    void FormDeactivate();
     void Timer_IdleTimer();
+
+    // Help icons: the intro tour opened on the page about the screen asked from.
+    void B_Help_MainClick();
+    void B_Help_EditClick();
+    void B_Help_DebugClick();
+    void B_Help_SyncClick();
+
+    // On-screen keyboard reports; a desktop without one never sends them.
+    void FormVirtualKeyboardShown(const QRectF& bounds);
+    void FormVirtualKeyboardHidden(const QRectF& bounds);
+
+    // Start-up looks.
+    void SetGlobalFont(QWidget* form);
+    void Assign_AnimateImageOpacity_to_all_images();
+    void AnimateImageOpacity(QWidget* image);
+    void Show_Versao();
+    QPropertyAnimation* pressAnimation() const { return pressAnimation_; }
 
   signals:
     // The debug switch c_debug_009 changed; pages show or hide their debug-only controls.
@@ -79,15 +106,23 @@ class MainWindow : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Presses on the picture controls (ImageMouseDown).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void FormCreate();
     void TabControl_MainChange();
+    void connectHelpIcons();
+    // Back-key events of this window's controls, seen before any control gets them.
+    bool filterBackKey(QObject* receiver, QEvent* event);
 
     AppContext& ctx_;
     QStackedWidget* tabControl_ = nullptr;
     QPointer<QWidget> lastTab_;
     QTimer* idleTimer_ = nullptr;
+    QPropertyAnimation* pressAnimation_ = nullptr;
+    QPointer<QGraphicsOpacityEffect> pressEffect_;
+    QObject* keyHook_ = nullptr;
 
     LoginPage* login_ = nullptr;
     UpdatePage* update_ = nullptr;

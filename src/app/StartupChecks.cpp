@@ -1,14 +1,19 @@
 #include "app/StartupChecks.h"
 
+#include "update/VersionCheck.h"
+
 namespace karvel {
 
-QString fetchPublishedVersion(const Config&) {
-    // No update service is wired in yet: behave as when it cannot be reached.
-    return {};
+QString updateServiceBaseUrl(const Config& config) {
+    return updateBaseUrl(config.iniPath(), config.updateBaseUrl);
+}
+
+QString fetchPublishedVersion(const Config& config) {
+    return FetchVersion_Windows(versionFileUrl(updateServiceBaseUrl(config)));
 }
 
 bool isUpdateNeeded(const QString& remote, const QString& local) {
-    return QString::compare(remote, local, Qt::CaseSensitive) > 0;
+    return IsUpdateNeeded(remote, local);
 }
 
 }  // namespace karvel

@@ -6,6 +6,9 @@
 
 namespace karvel {
 
+// The update service's base URL for this user: karvel.ini's [Update] BaseUrl, else the built-in.
+QString updateServiceBaseUrl(const Config& config);
+
 // The newest published version, or an empty text when the update service cannot be asked.
 QString fetchPublishedVersion(const Config& config);
 

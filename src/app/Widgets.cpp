@@ -1,7 +1,7 @@
 #include "app/Widgets.h"
 
+#include <QFile>
 #include <QHash>
-#include <QIcon>
 #include <QLabel>
 #include <QToolButton>
 
@@ -9,26 +9,70 @@ namespace karvel {
 
 namespace {
 
-// Picture names map onto the freedesktop icon theme; the text stands in where no theme is
-// installed.
-QIcon pictureIcon(const QString& picture) {
-    static const QHash<QString, QString> themeNames = {
-        {QStringLiteral("lock"), QStringLiteral("changes-prevent")},
-        {QStringLiteral("eye"), QStringLiteral("view-visible")},
-        {QStringLiteral("b-eye"), QStringLiteral("view-hidden")},
-        {QStringLiteral("back"), QStringLiteral("go-previous")},
-        {QStringLiteral("next"), QStringLiteral("go-next")},
-        {QStringLiteral("copy"), QStringLiteral("edit-copy")},
-        {QStringLiteral("trash"), QStringLiteral("edit-delete")},
-        {QStringLiteral("check"), QStringLiteral("dialog-ok")},
-        {QStringLiteral("sync"), QStringLiteral("view-refresh")},
-        {QStringLiteral("tools"), QStringLiteral("preferences-system")},
-        {QStringLiteral("help"), QStringLiteral("help-about")},
+constexpr int kButtonIcon = 28;
+constexpr int kImageSize = 64;
+const QSize kFlagSize(30, 20);
+
+// Picture names, and the freedesktop names that mean the same, mapped onto the drawn files.
+QString drawnFile(const QString& picture) {
+    static const QHash<QString, QString> aliases = {
+        {QStringLiteral("b-eye"), QStringLiteral("eye-off")},
+        {QStringLiteral("view-hidden"), QStringLiteral("eye-off")},
+        {QStringLiteral("view-visible"), QStringLiteral("eye")},
+        {QStringLiteral("changes-prevent"), QStringLiteral("lock")},
+        {QStringLiteral("go-previous"), QStringLiteral("back")},
+        {QStringLiteral("arrow-left"), QStringLiteral("back")},
+        {QStringLiteral("go-next"), QStringLiteral("next")},
+        {QStringLiteral("arrow-right"), QStringLiteral("next")},
+        {QStringLiteral("edit-copy"), QStringLiteral("copy")},
+        {QStringLiteral("edit-delete"), QStringLiteral("trash")},
+        {QStringLiteral("user-trash"), QStringLiteral("trash")},
+        {QStringLiteral("delete"), QStringLiteral("trash")},
+        {QStringLiteral("dialog-ok"), QStringLiteral("check")},
+        {QStringLiteral("ok"), QStringLiteral("check")},
+        {QStringLiteral("view-refresh"), QStringLiteral("sync")},
+        {QStringLiteral("refresh"), QStringLiteral("sync")},
+        {QStringLiteral("preferences-system"), QStringLiteral("tools")},
+        {QStringLiteral("settings"), QStringLiteral("tools")},
+        {QStringLiteral("help-about"), QStringLiteral("help")},
+        {QStringLiteral("help-contents"), QStringLiteral("help")},
+        {QStringLiteral("list-add"), QStringLiteral("add")},
+        {QStringLiteral("document-new"), QStringLiteral("add")},
+        {QStringLiteral("document-edit"), QStringLiteral("edit")},
+        {QStringLiteral("edit-find"), QStringLiteral("search")},
+        {QStringLiteral("dialog-password"), QStringLiteral("key")},
+        {QStringLiteral("password"), QStringLiteral("key")},
+        {QStringLiteral("web-browser"), QStringLiteral("globe")},
+        {QStringLiteral("link"), QStringLiteral("globe")},
+        {QStringLiteral("url"), QStringLiteral("globe")},
+        {QStringLiteral("document-save"), QStringLiteral("save")},
+        {QStringLiteral("window-close"), QStringLiteral("close")},
+        {QStringLiteral("dialog-cancel"), QStringLiteral("close")},
+        {QStringLiteral("network-server"), QStringLiteral("server")},
+        {QStringLiteral("document-import"), QStringLiteral("download")},
+        {QStringLiteral("document-export"), QStringLiteral("upload")},
+        {QStringLiteral("utilities-terminal"), QStringLiteral("terminal")},
     };
-    return QIcon::fromTheme(themeNames.value(picture, picture));
+    const QString name = aliases.value(picture, picture);
+    const QString path = QStringLiteral(":/icons/") + name + QStringLiteral(".svg");
+    return QFile::exists(path) ? path : QString();
+}
+
+QSize iconSizeFor(const QString& picture) {
+    return picture.startsWith(QLatin1String("flag-")) ? kFlagSize : QSize(kButtonIcon, kButtonIcon);
 }
 
 }  // namespace
+
+bool isDrawnPicture(const QString& picture) {
+    return !drawnFile(picture).isEmpty();
+}
+
+QIcon pictureIcon(const QString& picture) {
+    const QString file = drawnFile(picture);
+    if (!file.isEmpty()) return QIcon(file);
+    return QIcon::fromTheme(picture);
+}
 
 QLabel* makeLabel(QWidget* parent, const QString& objectName, const QString& text) {
     auto* label = new QLabel(text, parent);
@@ -42,6 +86,7 @@ QToolButton* makeButton(QWidget* parent, const QString& objectName, const QStrin
     button->setObjectName(objectName);
     button->setAutoRaise(true);
     button->setToolTip(toolTip);
+    button->setCursor(Qt::PointingHandCursor);
     setImage(button, picture);
     return button;
 }
@@ -49,7 +94,8 @@ QToolButton* makeButton(QWidget* parent, const QString& objectName, const QStrin
 QLabel* makeImage(QWidget* parent, const QString& objectName, const QString& picture) {
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
-    label->setPixmap(pictureIcon(picture).pixmap(64, 64));
+    label->setProperty("picture", picture);
+    label->setPixmap(pictureIcon(picture).pixmap(kImageSize, kImageSize));
     return label;
 }
 
@@ -57,9 +103,11 @@ void setImage(QToolButton* button, const QString& picture) {
     button->setProperty("picture", picture);
     const QIcon icon = pictureIcon(picture);
     if (icon.isNull()) {
+        button->setIcon(QIcon());
         button->setText(picture);
     } else {
         button->setIcon(icon);
+        button->setIconSize(iconSizeFor(picture));
     }
 }
 

@@ -8,7 +8,11 @@
 int main(int argc, char** argv) {
     karvel::KarvelApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Karvel"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("karvel")));
+    // Ties the window to the installed karvel.desktop (and so to its icon) on Wayland and X11.
+    QGuiApplication::setDesktopFileName(QStringLiteral("karvel"));
+    // The installed theme icon where there is one; run from the build tree, the built-in copy.
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("karvel"), QIcon(QStringLiteral(":/icons/karvel.svg"))));
 
     karvel::QtDialogs dialogs;
     app.setErrorDialogs(&dialogs);

@@ -51,10 +51,15 @@ IntroPage::IntroPage(MainWindow& window) : window_(window) {
         auto* title = makeLabel(page, QString::fromLatin1(kTitles[i]));
         title->setAlignment(Qt::AlignCenter);
         title->setWordWrap(true);
+        QFont titleFont = title->font();
+        titleFont.setBold(true);
+        title->setFont(titleFont);
         pageLayout->addWidget(title);
         auto* text = new QPlainTextEdit(page);
         text->setObjectName(QString::fromLatin1(kTexts[i]));
         text->setReadOnly(true);
+        text->setFrameShape(QFrame::NoFrame);
+        text->viewport()->setAutoFillBackground(false);
         pageLayout->addWidget(text, 1);
 
         if (number == 6) {
@@ -69,6 +74,7 @@ IntroPage::IntroPage(MainWindow& window) : window_(window) {
             start->setStyleSheet(QStringLiteral("color: white;"));
             start->setAlignment(Qt::AlignCenter);
             barLayout->addWidget(start);
+            startBar_->setCursor(Qt::PointingHandCursor);
             startBar_->installEventFilter(this);
             start->installEventFilter(this);
             pageLayout->addWidget(startBar_);

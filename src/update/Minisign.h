@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace karvel::minisign {
+
+// A minisign public key: the key id and the Ed25519 key.
+struct PublicKey {
+    std::array<unsigned char, 8> keyId{};
+    std::array<unsigned char, 32> key{};
+};
+
+// Reads a public key from its base64 line, or from a whole minisign.pub file (untrusted comment
+// line, then the base64 line). Empty when the text is not a minisign Ed25519 public key.
+std::optional<PublicKey> parsePublicKey(const QString& text);
+
+// A parsed .minisig file.
+struct Signature {
+    bool prehashed = false;  // "ED": the signature covers the BLAKE2b-512 hash of the file
+    std::array<unsigned char, 8> keyId{};
+    std::array<unsigned char, 64> signature{};
+    QByteArray trustedComment;
+    std::array<unsigned char, 64> globalSignature{};
+};
+
+// Parses the four lines of a .minisig file; on failure returns empty and sets `error`.
+std::optional<Signature> parseSignature(const QByteArray& text, QString* error = nullptr);
+
+// Verifies a whole file against a signature file's text and a public key (base64 line or
+// minisign.pub text). Checks the key id, the file's signature and the global signature over the
+// trusted comment. Returns an empty text when everything holds, otherwise why not.
+QString verifyFile(const QString& path, const QByteArray& signatureText, const QString& publicKey);
+
+// The same over data in memory.
+QString verifyData(const QByteArray& data, const QByteArray& signatureText,
+                   const QString& publicKey);
+
+}  // namespace karvel::minisign
