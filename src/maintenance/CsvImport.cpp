@@ -19,13 +19,6 @@ const QString kInsertSql = QStringLiteral(
     ":field2_label, :field2_value,  :field3_label, :field3_value,  :field4_label, :field4_value,  "
     ":notes)");
 
-// The parameters in the order of the file's fields.
-const char* const kFieldParameters[12] = {
-    ":category",     ":type",         ":description",  ":field1_label",
-    ":field1_value", ":field2_label", ":field2_value", ":field3_label",
-    ":field3_value", ":field4_label", ":field4_value", ":notes",
-};
-
 }  // namespace
 
 int ImportCSVToSQLCipher(const QString& csvFileName, Database& db) {
@@ -57,9 +50,10 @@ int ImportCSVToSQLCipher(QIODevice& device, Database& db) {
             ParseCSVLine(reader, values);
             if (values.size() < 12) continue;
             insert.reset();
-            insert.bind(QStringLiteral(":guid"), newImportGuid());
-            for (int i = 0; i < 12; ++i)
-                insert.bind(QLatin1String(kFieldParameters[i]), values.at(i));
+            // Named parameters are numbered in the order they first appear: :guid is 1, then the
+            // twelve fields in the file's order.
+            insert.bind(1, newImportGuid());
+            for (int i = 0; i < 12; ++i) insert.bind(i + 2, values.at(i));
             insert.run();
             ++added;
         }

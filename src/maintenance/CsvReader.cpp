@@ -29,19 +29,24 @@ void CsvReader::decode(const QByteArray& bytes, bool final) {
     while (i < n) {
         const uchar b = p[i];
         if (b < 0x80) {
-            if (b == 0) {
-                throw Error(QStringLiteral("the file holds a NUL character on line ") +
-                            QString::number(decodedLine_) +
-                            QStringLiteral(", so it is not a text file"));
+            // Runs of ASCII, most of any file, go over in one piece.
+            qsizetype end = i;
+            for (; end < n && p[end] < 0x80; ++end) {
+                const uchar a = p[end];
+                if (a == 0) {
+                    throw Error(QStringLiteral("the file holds a NUL character on line ") +
+                                QString::number(decodedLine_) +
+                                QStringLiteral(", so it is not a text file"));
+                }
+                if (a == '\n') {
+                    if (!lastByteWasCR_) ++decodedLine_;
+                } else if (a == '\r') {
+                    ++decodedLine_;
+                }
+                lastByteWasCR_ = a == '\r';
             }
-            if (b == '\n') {
-                if (!lastByteWasCR_) ++decodedLine_;
-            } else if (b == '\r') {
-                ++decodedLine_;
-            }
-            lastByteWasCR_ = b == '\r';
-            buffer_.append(QChar(b));
-            ++i;
+            buffer_.append(QLatin1StringView(reinterpret_cast<const char*>(p + i), end - i));
+            i = end;
             continue;
         }
         lastByteWasCR_ = false;
@@ -127,6 +132,11 @@ int CsvReader::next() {
     return c;
 }
 
+QStringView CsvReader::available() {
+    ensure(1);
+    return QStringView(buffer_).mid(pos_);
+}
+
 bool CsvReader::nextIsQuote() {
     return ensure(1) && buffer_.at(pos_) == QLatin1Char('"');
 }
@@ -150,6 +160,20 @@ void ParseCSVLine(CsvReader& reader, QStringList& values) {
     for (;;) {
         if (reader.atEnd()) return;
         for (;;) {
+            // Ordinary characters go over in runs; only the four special ones are looked at alone.
+            const QStringView ahead = reader.available();
+            qsizetype run = 0;
+            while (run < ahead.size()) {
+                const char16_t u = ahead[run].unicode();
+                if (u == u'"' || u == u',' || u == u'\r' || u == u'\n') break;
+                ++run;
+            }
+            if (run > 0) {
+                grow(run);
+                field.append(ahead.first(run));
+                reader.consume(run);
+                continue;
+            }
             const int c = reader.next();
             if (c == CsvReader::kLineEnd || c == CsvReader::kEnd) break;
             grow(1);

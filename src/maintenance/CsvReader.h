@@ -30,6 +30,10 @@ class CsvReader {
     int next();
     // True when the next character is a double quote (on the same line).
     bool nextIsQuote();
+    // The characters read ahead so far (at least one unless at the end), for scanning in bulk;
+    // consume() moves past the first count of them, which must hold no line end.
+    QStringView available();
+    void consume(qsizetype count) { pos_ += count; }
     // The line (from 1) on which the next character stands.
     qint64 line() const { return line_; }
 

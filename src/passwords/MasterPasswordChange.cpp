@@ -108,6 +108,9 @@ PasswordChangeOutcome ChangeDatabasePassword_2DB(Database& db, const QString& wo
                                        Get_Create_Vault_SQL(), Get_Create_Index_SQL()}) {
                 temp.exec(sql);
             }
+            // Until it is proven at the vault path the new file needs no write-ahead log: the
+            // copy then writes every page once instead of twice. Opening it there turns the log on.
+            temp.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
             logLine(log, QStringLiteral("temp database created"));
         }
 

@@ -181,11 +181,12 @@ class BackupRestoreTest : public QObject {
         const QString folder = QDir(vault.documents()).filePath(kAwkwardFolder.arg(kind));
         QVERIFY(QDir().mkpath(folder));
         QString path = QDir(folder).filePath(QStringLiteral("it's.db"));
-        QString renamed = QStringLiteral("CREATE TABLE vault (");
-        for (int i = 1; i <= 21; ++i)
-            renamed += QStringLiteral("c%1 TEXT%2")
-                           .arg(i)
-                           .arg(i < 21 ? QStringLiteral(", ") : QStringLiteral(")"));
+        // As many columns as the vault table, under other names.
+        QStringList columns;
+        for (int i = 1; i <= db.query(QStringLiteral("PRAGMA table_info(vault)")).rows.size(); ++i)
+            columns.append(QStringLiteral("c%1 TEXT").arg(i));
+        const QString renamed = QStringLiteral("CREATE TABLE vault (") +
+                                columns.join(QStringLiteral(", ")) + QLatin1Char(')');
         if (kind == QLatin1String("text")) {
             writeFile(path, "category,type,description\nnot,a,database\n");
         } else if (kind == QLatin1String("empty")) {
@@ -206,6 +207,9 @@ class BackupRestoreTest : public QObject {
             fewer.exec(QStringLiteral("INSERT INTO vault VALUES ('{Z}', 'z')"));
         } else if (kind == QLatin1String("renamed")) {
             foreignDatabase(path, kPassword, renamed);
+            Database other;
+            other.setConnection(path, kPassword);
+            other.exec(QStringLiteral("INSERT INTO vault (c1, c4) VALUES ('{R}', 'misplaced')"));
         } else if (kind == QLatin1String("folder")) {
             path = folder;
         }

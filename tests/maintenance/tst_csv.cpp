@@ -8,6 +8,7 @@
 #include "maintenance/CsvExport.h"
 #include "maintenance/CsvImport.h"
 #include "maintenance/CsvReader.h"
+#include "maintenance/ImportGuid.h"
 #include "platform/Error.h"
 #include "store/Database.h"
 #include "tests/maintenance/MaintenanceFixture.h"
@@ -201,6 +202,19 @@ class CsvTest : public QObject {
             QVERIFY(!rows.value(r, QStringLiteral("created_at")).toString().isEmpty());
         }
         QCOMPARE(guids.size(), 3);
+    }
+
+    void guidsAreFreshAndWellFormed() {
+        const QRegularExpression form(QStringLiteral(
+            "^\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}$"));
+        QSet<QString> seen;
+        // More than one batch of random bytes.
+        for (int i = 0; i < 1000; ++i) {
+            const QString guid = newImportGuid();
+            QVERIFY2(form.match(guid).hasMatch(), qPrintable(guid));
+            seen.insert(guid);
+        }
+        QCOMPARE(seen.size(), 1000);
     }
 
     // A failing insert, a read error and every refused file leave the vault exactly as it was.

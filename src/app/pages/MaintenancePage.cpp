@@ -253,6 +253,12 @@ void MaintenancePage::B_Change_Password_Comfirm_025Click() {
     }
     if (!ChangeDatabasePassword_2DB(current, next)) {
         ctx().dialogs.message(QStringLiteral("Não foi possível a alterar a palavra passe"));
+        // The vault is back under the password in memory; an open connection keeps the idle
+        // lock's login a comparison with that password.
+        try {
+            ctx().db.open();
+        } catch (const Error&) {
+        }
         return;
     }
     ctx().globalPassword = next;
