@@ -53,40 +53,36 @@ MaintenanceFixture& fixture() {
     return f;
 }
 
-// A new, empty vault at path, opened on db; not part of what is measured.
-void freshVault(Database& db, const QString& path) {
-    db.close();
-    QFile::remove(path);
-    if (!CreateDatabase(db, path, bench::kBenchPassword, QStringLiteral("wrong"), LogSink()).ok)
-        qFatal("cannot create a vault");
-}
-
-void BM_Import_Karvel(benchmark::State& state) {
-    MaintenanceFixture& f = fixture();
-    const QString path = f.scratch(QStringLiteral("import.db"));
+// Runs fill on a new, empty vault in every iteration; making the vault is not measured. fill
+// returns false when it failed.
+template <typename Fill>
+void onFreshVaults(benchmark::State& state, Fill fill) {
+    const QString path = fixture().scratch(QStringLiteral("import.db"));
     Database db;
     for (auto _ : state) {
         state.PauseTiming();
-        freshVault(db, path);
+        db.close();
+        QFile::remove(path);
+        if (!CreateDatabase(db, path, bench::kBenchPassword, QStringLiteral("wrong"), LogSink()).ok)
+            qFatal("cannot create a vault");
         state.ResumeTiming();
-        if (ImportCSVToSQLCipher(f.csv, db) != kRecords) {
-            state.SkipWithError("short import");
+        if (!fill(db)) {
+            state.SkipWithError("the records did not all go in");
             break;
         }
     }
     db.close();
     QFile::remove(path);
 }
+
+void BM_Import_Karvel(benchmark::State& state) {
+    onFreshVaults(state,
+                  [](Database& db) { return ImportCSVToSQLCipher(fixture().csv, db) == kRecords; });
+}
 BENCHMARK(BM_Import_Karvel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Import_BarePreparedInsert(benchmark::State& state) {
-    MaintenanceFixture& f = fixture();
-    const QString path = f.scratch(QStringLiteral("import.db"));
-    Database db;
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshVault(db, path);
-        state.ResumeTiming();
+    onFreshVaults(state, [](Database& db) {
         Database::Session session = db.session();
         sqlite3* h = session.handle();
         sqlite3_stmt* st = nullptr;
@@ -96,22 +92,16 @@ void BM_Import_BarePreparedInsert(benchmark::State& state) {
                            "field1_value, field2_label, field2_value, field3_label, field3_value, "
                            "field4_label, field4_value, notes) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
                            -1, &st, nullptr);
-        bool failed = false;
-        for (const QList<QByteArray>& row : f.rows) {
+        bool ok = true;
+        for (const QList<QByteArray>& row : fixture().rows) {
             for (int c = 0; c < 13; ++c)
                 sqlite3_bind_text(st, c + 1, row[c].constData(), int(row[c].size()), SQLITE_STATIC);
-            failed = failed || sqlite3_step(st) != SQLITE_DONE;
+            ok = sqlite3_step(st) == SQLITE_DONE && ok;
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
-        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-        if (failed) {
-            state.SkipWithError("insert failed");
-            break;
-        }
-    }
-    db.close();
-    QFile::remove(path);
+        return sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+    });
 }
 BENCHMARK(BM_Import_BarePreparedInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 

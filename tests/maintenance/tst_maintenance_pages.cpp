@@ -15,6 +15,7 @@
 #include "app/pages/MaintenancePage.h"
 #include "app/pages/SqlConsolePage.h"
 #include "i18n/UpdateStatus.h"
+#include "maintenance/DebugLog.h"
 #include "maintenance/SqlConsole.h"
 #include "platform/Paths.h"
 #include "store/Database.h"
@@ -130,6 +131,24 @@ class MaintenancePagesTest : public QObject {
         for (QWidget* control : debugOnly) QVERIFY(!control->isVisible());
         QCOMPARE(s.find<QAbstractButton>("B_Backup_015")->text(), QStringLiteral("Backup"));
         QCOMPARE(s.find<QAbstractButton>("B_EXPORT_046")->text(), QStringLiteral("Exportar"));
+    }
+
+    void debugLogRule() {
+        QStringList memo;
+        bool debugSwitch = false;
+        const LogSink sink = memoSink([&memo](const QString& line) { memo.append(line); },
+                                      [&debugSwitch] { return debugSwitch; });
+        logLine(sink, QStringLiteral("hidden"));
+        logLine(sink, QStringLiteral("always"), LogLevel::Always);
+        debugSwitch = true;
+        logLine(sink, QStringLiteral("shown"));
+        QCOMPARE(memo, QStringList({QStringLiteral("always"), QStringLiteral("shown")}));
+
+        // On the window: with the switch off a backup writes nothing to Memo_Log.
+        Session s;
+        s.click("B_Backup_015");
+        QVERIFY(s.dialogs().messages.last().startsWith(QStringLiteral("Backup completed")));
+        QVERIFY(s.log().isEmpty());
     }
 
     void passwordPanelAndEyes() {
