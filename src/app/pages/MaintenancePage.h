@@ -1,28 +1,85 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
+#include "passwords/MasterPasswordChange.h"
+
+class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
 
 namespace karvel {
 
 class MainWindow;
+struct AppContext;
 
-// Tab_Debug: the maintenance tools and the debug log.
+// Tab_Debug: the maintenance tools (master-password change, backup, restore, purge, CSV import
+// and export, update check, table recreation, SQL console) and the debug log.
 class MaintenancePage : public QWidget {
     Q_OBJECT
   public:
     explicit MaintenancePage(MainWindow& window);
 
+    // HideShowDebug: every debug-only control of the window visible exactly while the debug
+    // switch is on.
     void applyDebugVisibility();
     void appendLog(const QString& line);
 
-    // Back arrow (also run by the Escape key).
+    // The way in (B_Debug on the record list) and the back arrow (also run by the Escape key).
+    void B_DebugClick();
     void Exit_Tab_DebugClick();
+    void B_Help_DebugClick();
+
+    // Master-password change.
+    void B_Change_Password_014Click();
+    void Clear_Passwords();
+    void B_Change_Password_Comfirm_025Click();
+    bool ChangeDatabasePassword_2DB(const QString& oldPassword, const QString& newPassword);
+    void b_pass_eye_0Click();
+    void b_pass_eye_1Click();
+
+    void B_Backup_015Click();
+    void B_Restore_016Click();
+    void RestoreWindows();
+    void RestoreSQLCipherDatabase(const QString& backupFileName);
+    void B_Purge_Deleted_017Click();
+    void B_IMPORT_018Click();
+    void Import_CSV();
+    void B_EXPORT_046Click();
+    void b_CheckUpdatesClick();
+    void B_SQL_020Click();
+    void B_Recreate_DB_019Click();
+    void b_show_dbPathClick();
+    void b_Clear_Debug_Logs_021Click();
+
+    // The save-file dialog of the export: title and filter in, chosen path out (empty when
+    // cancelled). Tests put a scripted one in place.
+    using SaveFileChooser = std::function<QString(const QString& title, const QString& filter)>;
+    void setSaveFileChooser(SaveFileChooser chooser) { saveFile_ = std::move(chooser); }
+    // Failure points of the password change, for tests.
+    void setPasswordChangeSeams(PasswordChangeSeams seams) { seams_ = std::move(seams); }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 
   private:
+    AppContext& ctx();
+    void refreshLists();
+    QPushButton* addButton(const QString& name, const QString& caption = {});
+
     MainWindow& window_;
     QPlainTextEdit* log_;
+    QWidget* passwordPanel_;
+    QLineEdit* pass0_;
+    QLineEdit* pass1_;
+    QLineEdit* pass2_;
+    QToolButton* eye0_;
+    QToolButton* eye1_;
+    QPushButton* export_ = nullptr;
+    SaveFileChooser saveFile_;
+    PasswordChangeSeams seams_;
 };
 
 }  // namespace karvel

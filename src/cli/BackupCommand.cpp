@@ -1,0 +1,38 @@
+#include <QDir>
+#include <QFileInfo>
+
+#include "cli/CliContext.h"
+#include "cli/MaintenanceArgs.h"
+#include "maintenance/Backup.h"
+#include "platform/Error.h"
+
+namespace karvel::cli {
+
+namespace {
+
+int runBackup(CliContext& ctx, const QStringList& args) {
+    ParsedArgs parsed;
+    if (!parseCommandArgs("backup", args, 0, {QStringLiteral("--dir")}, parsed)) return kUsage;
+    const QString folder = parsed.values.value(
+        QStringLiteral("--dir"), QFileInfo(ctx.vaultPath).dir().filePath(QStringLiteral("karvel")));
+    if (!ctx.openVault()) return kFailure;
+    try {
+        printOut(BackupSQLCipherDatabaseWithAPI(ctx.db, folder, ctx.log));
+        return kSuccess;
+    } catch (const Error& e) {
+        printError(QStringLiteral("Backup failed: ") + e.message());
+        return kFailure;
+    }
+}
+
+const CommandRegistrar registrar(
+    {"backup", "copy the vault to a time-stamped backup file",
+     "usage: karvel-cli [--vault PATH] [--password-stdin] backup [--dir D]\n"
+     "Writes karvel_yyyymmddhhnnss.db, keyed like the vault, into D (default: the\n"
+     "folder karvel beside the vault file, created when missing) and prints its path.\n"
+     "Refuses a file that exists already. Reads the master password first.",
+     runBackup});
+
+}  // namespace
+
+}  // namespace karvel::cli

@@ -1,0 +1,36 @@
+#include "cli/CliContext.h"
+#include "cli/MaintenanceArgs.h"
+#include "maintenance/CsvExport.h"
+#include "platform/Error.h"
+
+namespace karvel::cli {
+
+namespace {
+
+int runExport(CliContext& ctx, const QStringList& args) {
+    ParsedArgs parsed;
+    if (!parseCommandArgs("export", args, 1, {}, parsed)) return kUsage;
+    if (!ctx.openVault()) return kFailure;
+    const QString file = parsed.positionals.first();
+    try {
+        const int written = ExportVaultToCSV(ctx.db, file);
+        printOut(QStringLiteral("Records exported: ") + QString::number(written) +
+                 QStringLiteral(" to ") + file);
+        return kSuccess;
+    } catch (const Error& e) {
+        printError(QStringLiteral("Export failed: ") + e.message());
+        return kFailure;
+    }
+}
+
+const CommandRegistrar registrar(
+    {"export", "write the records to a CSV file",
+     "usage: karvel-cli [--vault PATH] [--password-stdin] export FILE\n"
+     "Writes every record that is not deleted to FILE in the import's format\n"
+     "(UTF-8, 12 fields from category to notes). The file holds every secret in\n"
+     "the clear and is readable by its owner only. Reads the master password first.",
+     runExport});
+
+}  // namespace
+
+}  // namespace karvel::cli

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "cli/CliContext.h"
+
+namespace karvel::cli {
+
+// Parses a maintenance command's arguments: exactly `positionals` plain arguments and only the
+// given value options. On a mistake it prints why and returns false (exit with kUsage).
+bool parseCommandArgs(const char* command, const QStringList& args, int positionals,
+                      const QStringList& valueOptions, ParsedArgs& parsed);
+
+// Opens the vault as ctx.openVault() does and hands back the password that opened it, which the
+// restore and the password change need as a key.
+bool openVaultWithPassword(CliContext& ctx, QString& password);
+
+}  // namespace karvel::cli

@@ -1,0 +1,44 @@
+#include "cli/CliContext.h"
+#include "cli/MaintenanceArgs.h"
+#include "passwords/MasterPasswordChange.h"
+
+namespace karvel::cli {
+
+namespace {
+
+int runPasswd(CliContext& ctx, const QStringList& args) {
+    ParsedArgs parsed;
+    if (!parseCommandArgs("passwd", args, 0, {}, parsed)) return kUsage;
+    QString current;
+    if (!openVaultWithPassword(ctx, current)) return kFailure;
+    const QString next = ctx.readPassword(QStringLiteral("New password: "));
+    const QString confirmation = ctx.readPassword(QStringLiteral("Confirm: "));
+    const QString problem = passwordChangeProblem(current, next, confirmation, current);
+    if (!problem.isEmpty()) {
+        printError(problem);
+        return kFailure;
+    }
+    const PasswordChangeOutcome outcome = ChangeDatabasePassword_2DB(
+        ctx.db, passwordWorkFolder(ctx.config.sharedFolder), current, next, ctx.log);
+    if (!outcome.ok) {
+        printError(QStringLiteral("Error: ") + outcome.error);
+        printError(QStringLiteral("Não foi possível a alterar a palavra passe"));
+        return kFailure;
+    }
+    if (!outcome.warning.isEmpty()) printError(outcome.warning);
+    printOut(QStringLiteral("Palavra passe alterada com sucesso"));
+    return kSuccess;
+}
+
+const CommandRegistrar registrar(
+    {"passwd", "change the master password",
+     "usage: karvel-cli [--vault PATH] [--password-stdin] passwd\n"
+     "Reads the current master password, the new one and its confirmation (with\n"
+     "--password-stdin: one per line). The new one must have 8 characters and 3 of:\n"
+     "upper case, lower case, digits, symbols. The vault is rewritten under the new\n"
+     "password; on any failure it stays as it was under the current one.",
+     runPasswd});
+
+}  // namespace
+
+}  // namespace karvel::cli

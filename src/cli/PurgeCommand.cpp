@@ -1,0 +1,25 @@
+#include "cli/CliContext.h"
+#include "cli/MaintenanceArgs.h"
+#include "maintenance/Purge.h"
+
+namespace karvel::cli {
+
+namespace {
+
+int runPurge(CliContext& ctx, const QStringList& args) {
+    ParsedArgs parsed;
+    if (!parseCommandArgs("purge", args, 0, {}, parsed)) return kUsage;
+    if (!ctx.openVault()) return kFailure;
+    printOut(QStringLiteral("Records purged: ") + QString::number(PurgeDeleted(ctx.db)));
+    return kSuccess;
+}
+
+const CommandRegistrar registrar({"purge", "remove the deleted records for good",
+                                  "usage: karvel-cli [--vault PATH] [--password-stdin] purge\n"
+                                  "Removes for good every record marked as deleted and prints how "
+                                  "many went.\nReads the master password first.",
+                                  runPurge});
+
+}  // namespace
+
+}  // namespace karvel::cli

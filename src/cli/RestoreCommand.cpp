@@ -1,0 +1,36 @@
+#include "cli/CliContext.h"
+#include "cli/MaintenanceArgs.h"
+#include "maintenance/Restore.h"
+#include "platform/Error.h"
+
+namespace karvel::cli {
+
+namespace {
+
+int runRestore(CliContext& ctx, const QStringList& args) {
+    ParsedArgs parsed;
+    if (!parseCommandArgs("restore", args, 1, {}, parsed)) return kUsage;
+    QString password;
+    if (!openVaultWithPassword(ctx, password)) return kFailure;
+    const QString file = parsed.positionals.first();
+    try {
+        RestoreSQLCipherDatabase(ctx.db, file, password, ctx.log);
+        printOut(QStringLiteral("Database restored successfully from ") + file);
+        return kSuccess;
+    } catch (const Error& e) {
+        printError(QStringLiteral("Restore failed: ") + e.message());
+        return kFailure;
+    }
+}
+
+const CommandRegistrar registrar(
+    {"restore", "replace every record by those of a backup",
+     "usage: karvel-cli [--vault PATH] [--password-stdin] restore FILE\n"
+     "Replaces every record of the vault by the records of FILE, a backup keyed by\n"
+     "the master password in force; all or nothing. The settings row stays. Reads\n"
+     "the master password first.",
+     runRestore});
+
+}  // namespace
+
+}  // namespace karvel::cli

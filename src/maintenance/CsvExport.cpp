@@ -1,0 +1,71 @@
+#include "maintenance/CsvExport.h"
+
+#include <QSaveFile>
+
+#include "platform/Error.h"
+#include "store/Database.h"
+
+namespace karvel {
+
+QString csvField(const QString& value) {
+    QString text = value;
+    // A pair of double quotes gives one quote whether or not a quotation is open.
+    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    const bool needsQuotation = value.contains(QLatin1Char(',')) ||
+                                value.contains(QLatin1Char('\r')) ||
+                                value.contains(QLatin1Char('\n'));
+    if (!needsQuotation) return text;
+    // One quotation around the whole value: the quotes that open and close it are separated by at
+    // least one comma or line end, so no run of quotes can be read as a pair in their place.
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString csvRecord(const QStringList& fields) {
+    QString line;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0) line.append(QLatin1Char(','));
+        line.append(csvField(fields.at(i)));
+    }
+    return line;
+}
+
+int ExportVaultToCSV(Database& db, const QString& fileName) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Could not write ") + fileName + QStringLiteral(": ") +
+                    file.errorString());
+    // Every secret of the vault in the clear: nobody else may read it.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // The mark lets spreadsheets see UTF-8, and keeps a value's own leading mark from being taken
+    // for it.
+    QByteArray out("\xEF\xBB\xBF");
+    int written = 0;
+    {
+        Database::Session session = db.session();
+        Statement select = session.prepare(QStringLiteral(
+            "SELECT category, type, description, field1_label, field1_value, field2_label, "
+            "field2_value, field3_label, field3_value, field4_label, field4_value, notes "
+            "FROM vault WHERE NOT coalesce(deleted, 0) ORDER BY rowid"));
+        QStringList fields;
+        while (select.step()) {
+            fields.clear();
+            for (int i = 0; i < 12; ++i) fields.append(select.column(i).toString());
+            out.append(csvRecord(fields).toUtf8());
+            out.append("\r\n");
+            ++written;
+            if (out.size() >= 1 << 20) {
+                if (file.write(out) != out.size()) break;
+                out.clear();
+            }
+        }
+    }
+    if (file.write(out) != out.size() || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw Error(QStringLiteral("Could not write ") + fileName + QStringLiteral(": ") + reason);
+    }
+    return written;
+}
+
+}  // namespace karvel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "platform/LogSink.h"
+
+namespace karvel {
+
+class Database;
+
+// The checks before a change of the master password, on the trimmed texts of the three boxes.
+// Returns the message to show, or an empty text when the change may go ahead.
+QString passwordChangeProblem(const QString& current, const QString& newPassword,
+                              const QString& confirmation, const QString& globalPassword);
+
+// The folder of the change's work files: the shared documents folder joined with "karvel".
+QString passwordWorkFolder(const QString& sharedFolder);
+
+// The points at which a change can fail, in their order.
+enum class PasswordChangeStep { CreateTemp, CopyRecords, ParkOld, PlaceNew, ProveNew, RemoveOld };
+
+// The file operations of the change and a checkpoint before each step, so that tests can make
+// every step fail. The defaults are the real operations and no checkpoint.
+struct PasswordChangeSeams {
+    std::function<bool(const QString& from, const QString& to)> moveFile;
+    std::function<bool(const QString& path)> removeFile;
+    std::function<void(PasswordChangeStep)> checkpoint;  // may throw Error
+};
+
+struct PasswordChangeOutcome {
+    bool ok = false;
+    QString error;    // why the change failed
+    QString warning;  // a change that went through but left something behind
+};
+
+// Replaces the vault file at db's path by a copy keyed by newPassword, made in workFolder: a new
+// file with the schema and the old file's settings row gets every record through an attachment,
+// the old file is parked, the new one moved into place and proven, the old one removed. The
+// connection is closed and stays closed; on success the caller reconnects with newPassword.
+//
+// Whatever fails, the vault path ends up holding a file that opens with the password in force
+// after the call (newPassword exactly when ok is true), every record is kept and the work files are
+// removed; a work file stays only when it holds the only copy of the records, and the error names
+// it. The connection lock is held throughout, so no other thread reopens the file midway.
+PasswordChangeOutcome ChangeDatabasePassword_2DB(Database& db, const QString& workFolder,
+                                                 const QString& oldPassword,
+                                                 const QString& newPassword, const LogSink& log,
+                                                 const PasswordChangeSeams& seams = {});
+
+}  // namespace karvel

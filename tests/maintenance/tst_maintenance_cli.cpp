@@ -1,0 +1,152 @@
+// The maintenance commands of karvel-cli, run as the real executable.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include "store/Database.h"
+#include "tests/maintenance/MaintenanceFixture.h"
+#include "tests/support/TestVault.h"
+
+using namespace karvel;
+using namespace karvel::test;
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// A vault with one live and one deleted record, and a runner for the tool on it.
+struct CliVault {
+    TestVault vault;
+    QString path = vault.databasePath();
+
+    CliVault() {
+        Database db;
+        vault.create(db);
+        addRecord(db, QStringLiteral("{A}"), QStringLiteral("alpha"));
+        addRecord(db, QStringLiteral("{B}"), QStringLiteral("beta"), true);
+        db.close();
+    }
+
+    Run run(const QStringList& args, const QStringList& stdinLines) const {
+        QProcess cli;
+        cli.setProcessEnvironment(vault.environment());
+        cli.start(qEnvironmentVariable("KARVEL_CLI"),
+                  QStringList{QStringLiteral("--vault"), path, QStringLiteral("--password-stdin")} +
+                      args);
+        if (!cli.waitForStarted()) qFatal("karvel-cli did not start");
+        for (const QString& line : stdinLines) cli.write((line + QLatin1Char('\n')).toUtf8());
+        cli.closeWriteChannel();
+        cli.waitForFinished(120000);
+        return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
+                QString::fromUtf8(cli.readAllStandardError())};
+    }
+
+    QString count(const QString& password) const {
+        return sqlcipherShell(path, password, QStringLiteral("SELECT count(*) FROM vault;"));
+    }
+};
+
+}  // namespace
+
+class MaintenanceCliTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void everyCommandHasHelp() {
+        CliVault v;
+        for (const char* command : {"import", "export", "backup", "restore", "passwd", "purge"}) {
+            const Run r = v.run({QLatin1String(command), QStringLiteral("--help")}, {});
+            QCOMPARE(r.code, 0);
+            QVERIFY2(r.out.startsWith(QStringLiteral("usage: karvel-cli")), command);
+            QVERIFY2(r.out.contains(QLatin1String(command)), command);
+        }
+        QCOMPARE(v.run({QStringLiteral("import")}, {kPassword}).code, 2);
+        QCOMPARE(v.run({QStringLiteral("purge"), QStringLiteral("extra")}, {kPassword}).code, 2);
+        QCOMPARE(v.run({QStringLiteral("backup"), QStringLiteral("--bogus")}, {kPassword}).code, 2);
+    }
+
+    void exportImportPurge() {
+        CliVault v;
+        const QString csv = QDir(v.vault.home()).filePath(QStringLiteral("it's out.csv"));
+        Run r = v.run({QStringLiteral("export"), csv}, {kPassword});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("Records exported: 1 to ") + csv + QLatin1Char('\n'));
+
+        r = v.run({QStringLiteral("import"), csv}, {kPassword});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("Records added: 1\n"));
+        QCOMPARE(v.count(kPassword), QStringLiteral("ok\n3\n"));
+
+        writeFile(csv, "a,b,\xE7,d,,,,,,,,\n");
+        r = v.run({QStringLiteral("import"), csv}, {kPassword});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith(
+                     QStringLiteral("Import failed: Error importing CSV: the file is not UTF-8")),
+                 qPrintable(r.err));
+
+        r = v.run({QStringLiteral("purge")}, {kPassword});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("Records purged: 1\n"));
+        QCOMPARE(v.count(kPassword), QStringLiteral("ok\n2\n"));
+
+        r = v.run({QStringLiteral("purge")}, {QStringLiteral("Wrong!Pass1")});
+        QCOMPARE(r.code, 1);
+    }
+
+    void backupAndRestore() {
+        CliVault v;
+        const QString dir = QDir(v.vault.home()).filePath(QStringLiteral("Cópias 'de' \"x\""));
+        Run r = v.run({QStringLiteral("backup"), QStringLiteral("--dir"), dir}, {kPassword});
+        QCOMPARE(r.code, 0);
+        const QString backup = r.out.trimmed();
+        QCOMPARE(QFileInfo(backup).absolutePath(), dir);
+        QCOMPARE(sqlcipherShell(backup, kPassword, QStringLiteral("SELECT count(*) FROM vault;")),
+                 QStringLiteral("ok\n2\n"));
+
+        r = v.run({QStringLiteral("backup")}, {kPassword});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(QFileInfo(r.out.trimmed()).absolutePath(),
+                 QDir(v.vault.documents()).filePath(QStringLiteral("karvel")));
+
+        r = v.run({QStringLiteral("purge")}, {kPassword});
+        QCOMPARE(v.count(kPassword), QStringLiteral("ok\n1\n"));
+        r = v.run({QStringLiteral("restore"), backup}, {kPassword});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("Database restored successfully from ") + backup +
+                            QLatin1Char('\n'));
+        QCOMPARE(v.count(kPassword), QStringLiteral("ok\n2\n"));
+
+        r = v.run({QStringLiteral("restore"), v.vault.iniPath()}, {kPassword});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("Restore failed: ")), qPrintable(r.err));
+    }
+
+    void passwd() {
+        CliVault v;
+        const QString next = QStringLiteral("N0vo'Segredo");
+        Run r = v.run({QStringLiteral("passwd")}, {kPassword, next, next + QStringLiteral("x")});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("As novas palavras passe não coincidem\n"));
+        r = v.run({QStringLiteral("passwd")},
+                  {kPassword, QStringLiteral("weakweak"), QStringLiteral("weakweak")});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.startsWith(QStringLiteral("A palavra chave tem que obedecer")));
+
+        r = v.run({QStringLiteral("passwd")}, {kPassword, next, next});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("Palavra passe alterada com sucesso\n"));
+        QCOMPARE(v.count(next), QStringLiteral("ok\n2\n"));
+        QVERIFY(v.count(kPassword).contains(QStringLiteral("file is not a database")));
+        QVERIFY(QDir(QDir(v.vault.documents()).filePath(QStringLiteral("karvel")))
+                    .entryList({QStringLiteral("tmp_*"), QStringLiteral("old_*")})
+                    .isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(MaintenanceCliTest)
+#include "tst_maintenance_cli.moc"

@@ -1,0 +1,447 @@
+// Tab_Debug and Tab_SQL on the real window, answered by scripted dialogs.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "app/MainWindow.h"
+#include "app/pages/MaintenancePage.h"
+#include "app/pages/SqlConsolePage.h"
+#include "i18n/UpdateStatus.h"
+#include "maintenance/DebugLog.h"
+#include "maintenance/SqlConsole.h"
+#include "platform/Paths.h"
+#include "store/Database.h"
+#include "tests/maintenance/MaintenanceFixture.h"
+#include "tests/support/TestVault.h"
+
+using namespace karvel;
+using namespace karvel::test;
+
+namespace {
+
+const QString kNewPassword = QStringLiteral("Nov@'Senha9");
+
+// A logged-in window on a vault with three records, the maintenance tab showing.
+struct Session {
+    TestVault vault;
+    std::unique_ptr<TestApp> app;
+
+    Session() {
+        {
+            Database db;
+            vault.create(db);
+            db.exec(QStringLiteral("UPDATE settings SET do_not_show_again_1 = 1"));
+            addRecord(db, QStringLiteral("{A}"), QStringLiteral("alpha"));
+            addRecord(db, QStringLiteral("{B}"), QStringLiteral("beta"), true);
+            addRecord(db, QStringLiteral("{C}"), QStringLiteral("gamma"));
+            db.close();
+        }
+        app = std::make_unique<TestApp>(vault);
+        app->window->show();
+        app->login(kPassword);
+        click("B_Debug");
+    }
+
+    MainWindow& window() { return *app->window; }
+    ScriptedDialogs& dialogs() { return app->dialogs; }
+    Database& db() { return app->ctx.db; }
+    template <typename T>
+    T* find(const char* name) {
+        T* found = app->window->findChild<T*>(QLatin1String(name));
+        if (!found) qFatal("no control %s", name);
+        return found;
+    }
+    void click(const char* name) { find<QAbstractButton>(name)->click(); }
+    void setDebug(bool on) { find<QCheckBox>("c_debug_009")->setChecked(on); }
+    QString page() const { return app->window->currentPage()->objectName(); }
+    QStringList log() {
+        const QString text = find<QPlainTextEdit>("Memo_Log")->toPlainText();
+        return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    }
+    void typePasswords(const QString& current, const QString& next, const QString& confirmation) {
+        find<QLineEdit>("v_pass_0")->setText(current);
+        find<QLineEdit>("v_pass_1")->setText(next);
+        find<QLineEdit>("v_pass_2")->setText(confirmation);
+    }
+    QTableView* grid() { return window().sqlConsolePage()->stringGrid(); }
+    QStringList headers() {
+        QStringList names;
+        for (int c = 0; c < grid()->model()->columnCount(); ++c)
+            names.append(grid()->model()->headerData(c, Qt::Horizontal).toString());
+        return names;
+    }
+};
+
+}  // namespace
+
+class MaintenancePagesTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void debugSwitchShowsItsControls() {
+        Session s;
+        QCOMPARE(s.page(), QStringLiteral("Tab_Debug"));
+        for (const char* name : {"Exit_Tab_Debug",
+                                 "B_Help_Debug",
+                                 "B_Change_Password_014",
+                                 "B_Backup_015",
+                                 "B_Restore_016",
+                                 "B_Purge_Deleted_017",
+                                 "B_IMPORT_018",
+                                 "B_EXPORT_046",
+                                 "b_CheckUpdates",
+                                 "B_SQL_020",
+                                 "B_Recreate_DB_019",
+                                 "b_show_dbPath",
+                                 "b_Clear_Debug_Logs_021",
+                                 "Memo_Log",
+                                 "Layout_Passwords",
+                                 "v_pass_0",
+                                 "v_pass_1",
+                                 "v_pass_2",
+                                 "b_pass_eye_0",
+                                 "b_pass_eye_1",
+                                 "L_Change_Password_Actual_022",
+                                 "L_Change_Password_Nova1_023",
+                                 "L_Change_Password_Nova2_024",
+                                 "B_Change_Password_Comfirm_025",
+                                 "Exit_Tab_SQL",
+                                 "b_sql_exec",
+                                 "B_Help_SQL",
+                                 "Memo_SQL",
+                                 "L_SQL",
+                                 "Layout_SQL"}) {
+            QVERIFY2(s.window().findChild<QWidget*>(QLatin1String(name)), name);
+        }
+        const QList<QWidget*> debugOnly = {s.find<QWidget>("B_SQL_020"),
+                                           s.find<QWidget>("B_Recreate_DB_019"),
+                                           s.find<QWidget>("b_show_dbPath")};
+        for (QWidget* control : debugOnly) QVERIFY(!control->isVisible());
+        s.setDebug(true);
+        for (QWidget* control : debugOnly) QVERIFY(control->isVisible());
+        s.setDebug(false);
+        for (QWidget* control : debugOnly) QVERIFY(!control->isVisible());
+        QCOMPARE(s.find<QAbstractButton>("B_Backup_015")->text(), QStringLiteral("Backup"));
+        QCOMPARE(s.find<QAbstractButton>("B_EXPORT_046")->text(), QStringLiteral("Exportar"));
+    }
+
+    void debugLogRule() {
+        QStringList memo;
+        bool debugSwitch = false;
+        const LogSink sink = memoSink([&memo](const QString& line) { memo.append(line); },
+                                      [&debugSwitch] { return debugSwitch; });
+        logLine(sink, QStringLiteral("hidden"));
+        logLine(sink, QStringLiteral("always"), LogLevel::Always);
+        debugSwitch = true;
+        logLine(sink, QStringLiteral("shown"));
+        QCOMPARE(memo, QStringList({QStringLiteral("always"), QStringLiteral("shown")}));
+
+        // On the window: with the switch off a backup writes nothing to Memo_Log.
+        Session s;
+        s.click("B_Backup_015");
+        QVERIFY(s.dialogs().messages.last().startsWith(QStringLiteral("Backup completed")));
+        QVERIFY(s.log().isEmpty());
+    }
+
+    void passwordPanelAndEyes() {
+        Session s;
+        auto* panel = s.find<QWidget>("Layout_Passwords");
+        QVERIFY(!panel->isVisible());
+        s.click("B_Change_Password_014");
+        QVERIFY(panel->isVisible());
+        s.typePasswords(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
+
+        auto* current = s.find<QLineEdit>("v_pass_0");
+        auto* next = s.find<QLineEdit>("v_pass_1");
+        auto* again = s.find<QLineEdit>("v_pass_2");
+        s.click("b_pass_eye_1");
+        QCOMPARE(next->echoMode(), QLineEdit::Normal);
+        QCOMPARE(again->echoMode(), QLineEdit::Normal);
+        QCOMPARE(current->echoMode(), QLineEdit::Password);
+        s.click("b_pass_eye_1");
+        QCOMPARE(next->echoMode(), QLineEdit::Password);
+        QCOMPARE(again->echoMode(), QLineEdit::Password);
+        s.click("b_pass_eye_0");
+        QCOMPARE(current->echoMode(), QLineEdit::Normal);
+
+        // Backup, restore, purge, import and export hide the panel; coming back empties it.
+        s.dialogs().files.enqueue(QString());
+        s.click("B_Restore_016");
+        QVERIFY(!panel->isVisible());
+        s.click("Exit_Tab_Debug");
+        QCOMPARE(s.page(), QStringLiteral("Tab_Main"));
+        s.click("B_Debug");
+        QVERIFY(current->text().isEmpty() && next->text().isEmpty() && again->text().isEmpty());
+        QVERIFY(!panel->isVisible());
+    }
+
+    void changePasswordChecks() {
+        Session s;
+        s.click("B_Change_Password_014");
+        s.typePasswords(QStringLiteral("wrong!Pass1"), kNewPassword, kNewPassword);
+        s.click("B_Change_Password_Comfirm_025");
+        s.typePasswords(kPassword, QStringLiteral("short1!"), QStringLiteral("short1!"));
+        s.click("B_Change_Password_Comfirm_025");
+        s.typePasswords(kPassword, kNewPassword, kNewPassword + QStringLiteral("x"));
+        s.click("B_Change_Password_Comfirm_025");
+        QCOMPARE(s.dialogs().messages.size(), 3);
+        QCOMPARE(s.dialogs().messages.at(0),
+                 QStringLiteral("A palavra passe atual está incorreta"));
+        QVERIFY(s.dialogs().messages.at(1).startsWith(QStringLiteral("A palavra chave tem que")));
+        QCOMPARE(s.dialogs().messages.at(2),
+                 QStringLiteral("As novas palavras passe não coincidem"));
+        QCOMPARE(s.app->ctx.globalPassword, kPassword);
+    }
+
+    void changePasswordOnTheWindow() {
+        Session s;
+        s.setDebug(true);
+        s.click("B_Change_Password_014");
+        // Blanks around the typed texts are trimmed.
+        s.typePasswords(QStringLiteral(" ") + kPassword, kNewPassword + QStringLiteral("\t"),
+                        kNewPassword);
+        s.click("B_Change_Password_Comfirm_025");
+        QCOMPARE(s.dialogs().messages,
+                 QStringList{QStringLiteral("Palavra passe alterada com sucesso")});
+        QCOMPARE(s.app->ctx.globalPassword, kNewPassword);
+        QVERIFY(s.db().isOpen());
+        QCOMPARE(
+            s.db().query(QStringLiteral("SELECT count(*) FROM vault")).rows.at(0).at(0).toInt(), 3);
+        const QStringList log = s.log();
+        QCOMPARE(log.size(), 12);
+        QCOMPARE(log.first(), QStringLiteral("Creating temp database"));
+        QCOMPARE(log.at(10), QStringLiteral("Detach done"));
+        QCOMPARE(log.last(), QStringLiteral("Success connecting/creating database at: ") +
+                                 s.vault.databasePath());
+        QVERIFY(!log.join(QString()).contains(QStringLiteral("Senha")));
+        QVERIFY(s.find<QWidget>("Layout_Passwords")->isVisible());
+        QCOMPARE(s.find<QLineEdit>("v_pass_1")->text(), kNewPassword + QStringLiteral("\t"));
+        QCOMPARE(sqlcipherShell(s.vault.databasePath(), kNewPassword,
+                                QStringLiteral("SELECT count(*) FROM vault;")),
+                 QStringLiteral("ok\n3\n"));
+    }
+
+    void changePasswordFailureOnTheWindow() {
+        Session s;
+        const QString blocked = QDir(s.vault.home()).filePath(QStringLiteral("shared-is-a-file"));
+        writeFile(blocked, "x");
+        s.app->ctx.config.sharedFolder = blocked;
+        s.click("B_Change_Password_014");
+        s.typePasswords(kPassword, kNewPassword, kNewPassword);
+        s.click("B_Change_Password_Comfirm_025");
+        QCOMPARE(s.dialogs().messages.size(), 2);
+        QVERIFY(s.dialogs().messages.at(0).startsWith(QStringLiteral("Error: Could not create")));
+        QCOMPARE(s.dialogs().messages.at(1),
+                 QStringLiteral("Não foi possível a alterar a palavra passe"));
+        QCOMPARE(s.app->ctx.globalPassword, kPassword);
+        QVERIFY(s.db().isOpen());
+        QCOMPARE(vaultRows(s.db()).size(), 3);
+    }
+
+    void backupAndRestoreOnTheWindow() {
+        Session s;
+        s.setDebug(true);
+        const QList<Row> atBackup = vaultRows(s.db());
+        s.click("B_Backup_015");
+        QCOMPARE(s.dialogs().messages.size(), 1);
+        const QString prefix = QStringLiteral("Backup completed successfully to ");
+        QVERIFY(s.dialogs().messages.first().startsWith(prefix));
+        const QString backup = s.dialogs().messages.first().mid(prefix.size());
+        QCOMPARE(QFileInfo(backup).absolutePath(), paths::backupFolder(s.vault.documents()));
+        QCOMPARE(s.log().size(), 2);
+
+        addRecord(s.db(), QStringLiteral("{D}"), QStringLiteral("after the backup"));
+        s.dialogs().messages.clear();
+        s.dialogs().files.enqueue(backup);
+        s.click("B_Restore_016");
+        QCOMPARE(s.dialogs().fileDialogs.last(), QStringLiteral("Select Sqllite File"));
+        QCOMPARE(s.dialogs().messages,
+                 QStringList({QStringLiteral("RestoreSQLCipherDatabase: ") + backup,
+                              QStringLiteral("Database restored successfully from ") + backup}));
+        QCOMPARE(vaultRows(s.db()), atBackup);
+        QCOMPARE(s.log().size(), 7);
+
+        s.dialogs().messages.clear();
+        s.click("B_Restore_016");
+        QCOMPARE(s.dialogs().messages,
+                 QStringList{QStringLiteral("Não foi selecionado um ficheiro")});
+
+        s.dialogs().messages.clear();
+        const QString notDb = QDir(s.vault.home()).filePath(QStringLiteral("notes.db"));
+        writeFile(notDb, "plain text");
+        s.dialogs().files.enqueue(notDb);
+        s.click("B_Restore_016");
+        QCOMPARE(s.dialogs().messages.last(),
+                 QStringLiteral("Restore failed: file is not a database"));
+        QCOMPARE(vaultRows(s.db()), atBackup);
+    }
+
+    void importAndExportOnTheWindow() {
+        Session s;
+        const QString in = QDir(s.vault.home()).filePath(QStringLiteral("in.csv"));
+        writeFile(in, "c,t,imported one,,,,,,,,,\r\nc,t,imported two,,,,,,,,,\r\n");
+        s.dialogs().files.enqueue(in);
+        s.click("B_IMPORT_018");
+        QCOMPARE(s.dialogs().fileDialogs.last(), QStringLiteral("Select CSV File"));
+        QCOMPARE(s.dialogs().messages,
+                 QStringList{QStringLiteral("Import completed successfully.")});
+        QCOMPARE(vaultRows(s.db()).size(), 5);
+
+        s.dialogs().messages.clear();
+        s.click("B_IMPORT_018");
+        writeFile(in,
+                  "c,t,Fran\xE7"
+                  "a,,,,,,,,,\r\n");
+        s.dialogs().files.enqueue(in);
+        s.click("B_IMPORT_018");
+        QCOMPARE(s.dialogs().messages.size(), 2);
+        QCOMPARE(s.dialogs().messages.at(0), QStringLiteral("No file selected."));
+        QVERIFY(s.dialogs().messages.at(1).startsWith(
+            QStringLiteral("Import failed: Error importing CSV: the file is not UTF-8 text")));
+        QCOMPARE(vaultRows(s.db()).size(), 5);
+
+        const QString out = QDir(s.vault.home()).filePath(QStringLiteral("out.csv"));
+        QStringList titles;
+        QString answer = out;
+        s.window().maintenancePage()->setSaveFileChooser([&](const QString& title, const QString&) {
+            titles.append(title);
+            return std::exchange(answer, QString());
+        });
+        s.dialogs().messages.clear();
+        s.click("B_EXPORT_046");
+        s.click("B_EXPORT_046");
+        QCOMPARE(titles.size(), 2);
+        QCOMPARE(s.dialogs().messages,
+                 QStringList(
+                     {QStringLiteral("Export completed successfully: 4 records written to ") + out,
+                      QStringLiteral("No file selected.")}));
+        const QByteArray written = readFile(out);
+        QVERIFY(written.contains("imported two") && written.contains("gamma"));
+        QVERIFY(!written.contains("beta"));
+    }
+
+    void smallToolsOnTheWindow() {
+        Session s;
+        s.click("b_show_dbPath");
+        QCOMPARE(s.log(), QStringList{s.vault.databasePath()});
+        s.click("b_Clear_Debug_Logs_021");
+        QVERIFY(s.log().isEmpty());
+
+        s.click("B_Purge_Deleted_017");
+        QCOMPARE(vaultRows(s.db()).size(), 2);
+
+        s.click("b_CheckUpdates");
+        QCOMPARE(s.dialogs().messages.last(),
+                 updateStatusText(s.app->ctx.language, s.app->ctx.versionText,
+                                  s.app->ctx.remoteVersionText, s.app->ctx.updatePending,
+                                  UpdateStatusUse::CheckUpdatesMessage));
+
+        s.db().exec(QStringLiteral("UPDATE settings SET server = 'kept'"));
+        s.setDebug(true);
+        s.click("B_Recreate_DB_019");
+        QVERIFY(vaultRows(s.db()).isEmpty());
+        QCOMPARE(settingsRow(s.db()), QStringLiteral("kept|1"));
+
+        s.click("B_Help_Debug");
+        QCOMPARE(s.page(), QStringLiteral("Tab_Intro"));
+        s.window().showPage(s.window().maintenancePage());
+        s.click("Exit_Tab_Debug");
+        QCOMPARE(s.page(), QStringLiteral("Tab_Main"));
+    }
+
+    void queryTest_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("query");
+        QTest::newRow("select") << "select 1" << true;
+        QTest::newRow("SELECT") << "SELECT 1" << true;
+        QTest::newRow("pragma") << "pragma table_info(vault)" << true;
+        QTest::newRow("PrAgMa") << "PrAgMa table_info(vault)" << true;
+        QTest::newRow("leading blank") << " select 1" << false;
+        QTest::newRow("leading comment") << "-- x\nselect 1" << false;
+        QTest::newRow("update") << "update vault set notes = ''" << false;
+        QTest::newRow("short") << "sel" << false;
+    }
+
+    void queryTest() {
+        QFETCH(QString, text);
+        QFETCH(bool, query);
+        QCOMPARE(isQueryText(text), query);
+    }
+
+    void sqlConsole() {
+        Session s;
+        s.setDebug(true);
+        s.click("B_SQL_020");
+        QCOMPARE(s.page(), QStringLiteral("Tab_SQL"));
+        auto* memo = s.find<QPlainTextEdit>("Memo_SQL");
+        auto* label = s.find<QLabel>("L_SQL");
+        QCOMPARE(memo->toPlainText(), QStringLiteral("select description from vault"));
+        QCOMPARE(label->text(), QStringLiteral("Registos: "));
+
+        s.click("b_sql_exec");
+        QCOMPARE(label->text(), QStringLiteral("Registos: 3"));
+        QCOMPARE(s.headers(), QStringList{QStringLiteral("description")});
+        QCOMPARE(s.grid()->horizontalHeader()->sectionSize(0), 100);
+        QCOMPARE(s.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+        for (const QString& pragma : {QStringLiteral("pragma table_info(vault)"),
+                                      QStringLiteral("PRAGMA table_info(vault)")}) {
+            memo->setPlainText(pragma);
+            s.click("b_sql_exec");
+            QCOMPARE(label->text(), QStringLiteral("Registos: 22"));
+        }
+
+        memo->setPlainText(
+            QStringLiteral("SELECT guid, NULL AS empty FROM vault WHERE guid = '{A}'"));
+        s.click("b_sql_exec");
+        QCOMPARE(s.headers(), QStringList({QStringLiteral("guid"), QStringLiteral("empty")}));
+        QCOMPARE(s.grid()->model()->data(s.grid()->model()->index(0, 0)).toString(),
+                 QStringLiteral("{A}"));
+        QCOMPARE(s.grid()->model()->data(s.grid()->model()->index(0, 1)).toString(), QString());
+
+        memo->setPlainText(QStringLiteral("select guid, notes from vault where 0"));
+        s.click("b_sql_exec");
+        QCOMPARE(label->text(), QStringLiteral("Registos: 0"));
+        QCOMPARE(s.headers(), QStringList({QStringLiteral("guid"), QStringLiteral("notes")}));
+        QCOMPARE(s.grid()->model()->rowCount(), 0);
+        QCOMPARE(s.window().findChildren<QTableView*>(QStringLiteral("StringGrid")).size(), 1);
+
+        QTableView* lastGrid = s.grid();
+        memo->setPlainText(
+            QStringLiteral("UPDATE vault SET description = 'changed'; "
+                           "UPDATE vault SET notes = 'both ran'"));
+        s.click("b_sql_exec");
+        QCOMPARE(s.dialogs().messages.last(), QStringLiteral("Dataset did not open successfully."));
+        QCOMPARE(label->text(), QStringLiteral("Registos: 0"));
+        QCOMPARE(s.grid(), lastGrid);
+        QCOMPARE(s.db()
+                     .query(QStringLiteral("SELECT count(*) FROM vault WHERE description = "
+                                           "'changed' AND notes = 'both ran'"))
+                     .rows.at(0)
+                     .at(0)
+                     .toInt(),
+                 3);
+
+        memo->setPlainText(QStringLiteral("selec description from vault"));
+        s.click("b_sql_exec");
+        QCOMPARE(s.dialogs().messages.last(),
+                 QStringLiteral("An error occurred: near \"selec\": syntax error"));
+
+        s.click("Exit_Tab_SQL");
+        QCOMPARE(s.page(), QStringLiteral("Tab_Debug"));
+        s.click("B_SQL_020");
+        QCOMPARE(memo->toPlainText(), QStringLiteral("selec description from vault"));
+        QCOMPARE(label->text(), QStringLiteral("Registos: 0"));
+    }
+};
+
+QTEST_MAIN(MaintenancePagesTest)
+#include "tst_maintenance_pages.moc"

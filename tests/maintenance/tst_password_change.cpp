@@ -1,0 +1,239 @@
+// The change of the master password: the checks, the change, and a sound vault after a failure at
+// any step.
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "passwords/MasterPasswordChange.h"
+#include "platform/Error.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "tests/maintenance/MaintenanceFixture.h"
+#include "tests/support/TestVault.h"
+
+using namespace karvel;
+using namespace karvel::test;
+
+Q_DECLARE_METATYPE(karvel::PasswordChangeStep)
+
+namespace {
+
+const QString kNewPassword = QStringLiteral("N3w'P\"ass x");
+
+QStringList workFiles(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("tmp_*"), QStringLiteral("old_*")}, QDir::Files);
+}
+
+}  // namespace
+
+class PasswordChangeTest : public QObject {
+    Q_OBJECT
+
+    TestVault* home_ = nullptr;
+    QString documents_;
+    QString shared_;
+    QString vaultPath_;
+    QString workFolder_;
+    Database db_;
+    QList<Row> before_;
+
+    // Opens a throw-away connection on the vault file and lists its rows.
+    QList<Row> rowsWith(const QString& password) {
+        Database check;
+        check.setConnection(vaultPath_, password);
+        QList<Row> rows = vaultRows(check);
+        check.close();
+        return rows;
+    }
+
+  private slots:
+    void init() {
+        home_ = new TestVault;
+        documents_ = QDir(home_->documents()).filePath(QStringLiteral("Mês d'\"Ana\" x"));
+        shared_ = QDir(home_->home()).filePath(QStringLiteral("Públic 'shared' \"docs\""));
+        vaultPath_ = QDir(documents_).filePath(QStringLiteral("karvel.db"));
+        workFolder_ = passwordWorkFolder(shared_);
+        QVERIFY(QDir().mkpath(documents_));
+        QVERIFY(CreateDatabase(db_, vaultPath_, kPassword, QStringLiteral("wrong"), LogSink()).ok);
+        addRecord(db_, QStringLiteral("{A}"), QStringLiteral("alpha"));
+        addRecord(db_, QStringLiteral("{B}"), QStringLiteral("soft-deleted"), true);
+        addRecord(db_, QStringLiteral("{C}"), QStringLiteral("ação"));
+        db_.exec(
+            QStringLiteral("UPDATE settings SET server = '192.168.1.9', do_not_show_again_1 = 1"));
+        before_ = vaultRows(db_);
+    }
+
+    void cleanup() {
+        db_.close();
+        delete home_;
+        home_ = nullptr;
+    }
+
+    void checks_data() {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<QString>("message");
+        const QString rule = QStringLiteral(
+            "A palavra chave tem que obedecer aos seguintes requisitos de segurança:\r\nmínimo de "
+            "8 "
+            "posições e 3 das seguintes condições: maiúsculas, minúsculas, numeros e symbolos");
+        QTest::newRow("wrong current") << "str0ng!pass"
+                                       << "Good!Pass1"
+                                       << "Good!Pass1"
+                                       << "A palavra passe atual está incorreta";
+        QTest::newRow("seven characters") << kPassword << "Ab1!xyz"
+                                          << "Ab1!xyz" << rule;
+        QTest::newRow("two categories") << kPassword << "abcdefgh12"
+                                        << "abcdefgh12" << rule;
+        QTest::newRow("confirmation differs") << kPassword << "Good!Pass1"
+                                              << "Good!Pass2"
+                                              << "As novas palavras passe não coincidem";
+        QTest::newRow("fine") << kPassword << "Good!Pass1"
+                              << "Good!Pass1"
+                              << "";
+        QTest::newRow("same as current is fine") << kPassword << kPassword << kPassword << "";
+    }
+
+    void checks() {
+        QFETCH(QString, current);
+        QFETCH(QString, next);
+        QFETCH(QString, confirmation);
+        QFETCH(QString, message);
+        QCOMPARE(passwordChangeProblem(current, next, confirmation, kPassword), message);
+    }
+
+    void changeKeysTheVaultWithTheNewPasswordOnly() {
+        QStringList log;
+        const PasswordChangeOutcome outcome =
+            ChangeDatabasePassword_2DB(db_, workFolder_, kPassword, kNewPassword,
+                                       [&log](const QString& line, LogLevel) { log.append(line); });
+        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+        QVERIFY(outcome.warning.isEmpty());
+        QVERIFY(!db_.isOpen());
+
+        int code = -1;
+        const QString out = sqlcipherShell(
+            vaultPath_, kNewPassword,
+            QStringLiteral("SELECT group_concat(guid || ':' || deleted, ' ') FROM vault;\n"
+                           "SELECT server, do_not_show_again_1 FROM settings;"),
+            &code);
+        QCOMPARE(code, 0);
+        QCOMPARE(out, QStringLiteral("ok\n{A}:0 {B}:1 {C}:0\n192.168.1.9|1\n"));
+        QVERIFY(sqlcipherShell(vaultPath_, kPassword, QStringLiteral("SELECT count(*) FROM vault;"))
+                    .contains(QStringLiteral("file is not a database")));
+        QCOMPARE(rowsWith(kNewPassword), before_);
+        QVERIFY(workFiles(workFolder_).isEmpty());
+        QVERIFY(QFileInfo(workFolder_).isDir());
+
+        QCOMPARE(log.size(), 11);
+        const QString tmpPath = log.at(1);
+        QVERIFY(tmpPath.startsWith(workFolder_ + QStringLiteral("/tmp_")));
+        QVERIFY(QFileInfo(tmpPath).fileName().contains(
+            QRegularExpression(QStringLiteral("^tmp_[0-9a-z]{16}\\.db$"))));
+        QString literal = tmpPath;
+        literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+        QCOMPARE(log, QStringList(
+                          {"Creating temp database", tmpPath, "temp database opened",
+                           "temp database created", "MainDBConnection opened", "Attaching database",
+                           "ATTACH DATABASE '" + literal + "' AS temp_db;", "Inserting into temp",
+                           "Insert done", "Detaching temp", "Detach done"}));
+        QVERIFY(!log.join(QLatin1Char('\n')).contains(QStringLiteral("N3w")));
+    }
+
+    // Whatever step fails, the vault path holds a file that the old password opens, with every
+    // record, and no work file stays behind.
+    void failureKeepsTheOldVault_data() {
+        QTest::addColumn<PasswordChangeStep>("step");
+        QTest::addColumn<bool>("recoveryMoveFails");
+        QTest::newRow("creating the new file") << PasswordChangeStep::CreateTemp << false;
+        QTest::newRow("copying the records") << PasswordChangeStep::CopyRecords << false;
+        QTest::newRow("parking the old file") << PasswordChangeStep::ParkOld << false;
+        QTest::newRow("moving the new file into place") << PasswordChangeStep::PlaceNew << false;
+        QTest::newRow("moving into place, then moving back too")
+            << PasswordChangeStep::PlaceNew << true;
+        QTest::newRow("proving the new file") << PasswordChangeStep::ProveNew << false;
+        QTest::newRow("proving, then moving back too") << PasswordChangeStep::ProveNew << true;
+    }
+
+    void failureKeepsTheOldVault() {
+        QFETCH(PasswordChangeStep, step);
+        QFETCH(bool, recoveryMoveFails);
+        PasswordChangeSeams seams;
+        seams.checkpoint = [step](PasswordChangeStep at) {
+            if (at == step && step != PasswordChangeStep::ParkOld &&
+                step != PasswordChangeStep::PlaceNew)
+                throw Error(QStringLiteral("injected failure"));
+        };
+        const QString vaultPath = vaultPath_;
+        seams.moveFile = [=](const QString& from, const QString& to) {
+            const bool parking = from == vaultPath && QFileInfo(to).fileName().startsWith("old_");
+            const bool placing = to == vaultPath && QFileInfo(from).fileName().startsWith("tmp_");
+            const bool back = to == vaultPath && QFileInfo(from).fileName().startsWith("old_");
+            if ((parking && step == PasswordChangeStep::ParkOld) ||
+                (placing && step == PasswordChangeStep::PlaceNew) || (back && recoveryMoveFails))
+                return false;
+            return QFile::rename(from, to);
+        };
+        const PasswordChangeOutcome outcome =
+            ChangeDatabasePassword_2DB(db_, workFolder_, kPassword, kNewPassword, LogSink(), seams);
+        QVERIFY(!outcome.ok);
+        QVERIFY(!outcome.error.isEmpty());
+        QCOMPARE(rowsWith(kPassword), before_);
+        QVERIFY(workFiles(workFolder_).isEmpty());
+        // The one connection opens again by itself with the settings in force.
+        QCOMPARE(vaultRows(db_), before_);
+        QCOMPARE(settingsRow(db_), QStringLiteral("192.168.1.9|1"));
+    }
+
+    void wrongOldPasswordFailsBeforeAnyMove() {
+        const PasswordChangeOutcome outcome = ChangeDatabasePassword_2DB(
+            db_, workFolder_, QStringLiteral("Not!ThePass1"), kNewPassword, LogSink());
+        QVERIFY(!outcome.ok);
+        QCOMPARE(outcome.error, QStringLiteral("file is not a database"));
+        QCOMPARE(rowsWith(kPassword), before_);
+        QVERIFY(workFiles(workFolder_).isEmpty());
+    }
+
+    void unusableWorkFolderFails() {
+        writeFile(shared_, "a file where the folder should be");
+        const PasswordChangeOutcome outcome =
+            ChangeDatabasePassword_2DB(db_, workFolder_, kPassword, kNewPassword, LogSink());
+        QVERIFY(!outcome.ok);
+        QVERIFY(outcome.error.startsWith(QStringLiteral("Could not create the folder")));
+        QCOMPARE(rowsWith(kPassword), before_);
+    }
+
+    // Removing the parked file is the last step: the change stands and says what was left.
+    void oldFileThatCannotBeRemovedIsReported() {
+        PasswordChangeSeams seams;
+        seams.removeFile = [](const QString& path) {
+            return QFileInfo(path).fileName().startsWith(QStringLiteral("old_"))
+                       ? false
+                       : QFile::remove(path);
+        };
+        const PasswordChangeOutcome outcome =
+            ChangeDatabasePassword_2DB(db_, workFolder_, kPassword, kNewPassword, LogSink(), seams);
+        QVERIFY(outcome.ok);
+        QCOMPARE(rowsWith(kNewPassword), before_);
+        const QStringList left = workFiles(workFolder_);
+        QCOMPARE(left.size(), 1);
+        QVERIFY(outcome.warning.contains(left.first()));
+    }
+
+    // Another program's journal beside the vault would be replayed onto the new file.
+    void vaultInUseElsewhereIsRefused() {
+        db_.close();
+        writeFile(vaultPath_ + QStringLiteral("-wal"), QByteArray());
+        const PasswordChangeOutcome outcome =
+            ChangeDatabasePassword_2DB(db_, workFolder_, kPassword, kNewPassword, LogSink());
+        QVERIFY(!outcome.ok);
+        QVERIFY(outcome.error.contains(QStringLiteral("open in another program")));
+        QFile::remove(vaultPath_ + QStringLiteral("-wal"));
+        QCOMPARE(rowsWith(kPassword), before_);
+    }
+};
+
+QTEST_GUILESS_MAIN(PasswordChangeTest)
+#include "tst_password_change.moc"
