@@ -15,6 +15,9 @@ class Dialogs {
     virtual bool askYesNo(const QString& text) = 0;
     // An empty text when the user cancels.
     virtual QString openFile(const QString& title, const QString& filter) = 0;
+    // An empty text when the user cancels; defaultSuffix is added to a name typed without one.
+    virtual QString saveFile(const QString& title, const QString& filter,
+                             const QString& defaultSuffix) = 0;
 };
 
 class QtDialogs : public Dialogs {
@@ -24,6 +27,8 @@ class QtDialogs : public Dialogs {
     void message(const QString& text) override;
     bool askYesNo(const QString& text) override;
     QString openFile(const QString& title, const QString& filter) override;
+    QString saveFile(const QString& title, const QString& filter,
+                     const QString& defaultSuffix) override;
 
   private:
     QWidget* parent_;

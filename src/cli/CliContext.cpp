@@ -92,8 +92,12 @@ bool CliContext::openVault() {
     }
     const OpenOutcome opened =
         CreateDatabase(db, vaultPath, password, messages.incorrectPassword, log);
-    if (!opened.ok) printError(opened.message);
-    return opened.ok;
+    if (!opened.ok) {
+        printError(opened.message);
+        return false;
+    }
+    this->password = password;
+    return true;
 }
 
 ParsedArgs parseArgs(const QStringList& args, const QStringList& valueOptions,

@@ -23,6 +23,7 @@ struct CliContext {
     LoginMessages messages;
     LogSink log;
     Database db;
+    QString password;  // the master password once openVault() succeeded
 
     // Reads one password: from the terminal with echo off, or one line of standard input.
     // The result is trimmed like the login trims. Fails when no password can be read.

@@ -1,10 +1,5 @@
 #include "cli/MaintenanceArgs.h"
 
-#include <QFile>
-
-#include "passwords/MasterPassword.h"
-#include "store/Schema.h"
-
 namespace karvel::cli {
 
 bool parseCommandArgs(const char* command, const QStringList& args, int positionals,
@@ -21,19 +16,9 @@ bool parseCommandArgs(const char* command, const QStringList& args, int position
 }
 
 bool openVaultWithPassword(CliContext& ctx, QString& password) {
-    if (!QFile::exists(ctx.vaultPath)) {
-        printError(QStringLiteral("No vault at ") + ctx.vaultPath);
-        return false;
-    }
-    password = ctx.readPassword(QStringLiteral("Password: "));
-    if (checkMasterPassword(password, nullptr) == MasterPasswordProblem::TooWeak) {
-        printError(ctx.messages.strengthRule);
-        return false;
-    }
-    const OpenOutcome opened =
-        CreateDatabase(ctx.db, ctx.vaultPath, password, ctx.messages.incorrectPassword, ctx.log);
-    if (!opened.ok) printError(opened.message);
-    return opened.ok;
+    if (!ctx.openVault()) return false;
+    password = ctx.password;
+    return true;
 }
 
 }  // namespace karvel::cli

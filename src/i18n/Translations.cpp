@@ -51,6 +51,7 @@ const char* const kControlNames[Translations::kFilledRows] = {
     "l_karvel_043",
     "l_karvel_044",
     "b_update_045",
+    "B_EXPORT_046",
 };
 
 // The sync buttons' captions as the window is built, before any language is applied; the sync
@@ -230,6 +231,8 @@ void Translations::InitializeTranslations(const QString& updateStatusPT,
     rows_[43] = rows_[27];
     set(44, updateStatusPT, updateStatusEN);
     set(45, QStringLiteral("Atualizar"), QStringLiteral("Update"));
+    // The CSV export, beside the import on the maintenance tab.
+    set(46, QStringLiteral("Exportar"), QStringLiteral("Export"));
 }
 
 }  // namespace karvel

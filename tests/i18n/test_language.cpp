@@ -114,7 +114,8 @@ void TestLanguage::tableRows() {
     QCOMPARE(t.text(43, LangPT), t.text(27, LangPT));
     QCOMPARE(t.text(43, LangEN), QStringLiteral("Karvel - Simple and Safe"));
     QCOMPARE(t.text(44, LangEN), QStringLiteral("status en"));
-    QCOMPARE(t.text(46, LangPT), QString());
+    QCOMPARE(t.text(46, LangEN), QStringLiteral("Export"));
+    QCOMPARE(t.text(47, LangPT), QString());
     QCOMPARE(Translations::controlName(4), QString());
     QCOMPARE(Translations::controlName(45), QStringLiteral("b_update_045"));
     for (int row = 0; row < Translations::kFilledRows; ++row) {

@@ -309,16 +309,12 @@ class MaintenancePagesTest : public QObject {
         QCOMPARE(vaultRows(s.db()).size(), 5);
 
         const QString out = QDir(s.vault.home()).filePath(QStringLiteral("out.csv"));
-        QStringList titles;
-        QString answer = out;
-        s.window().maintenancePage()->setSaveFileChooser([&](const QString& title, const QString&) {
-            titles.append(title);
-            return std::exchange(answer, QString());
-        });
+        s.dialogs().saveFiles.enqueue(out);
+        s.dialogs().fileDialogs.clear();
         s.dialogs().messages.clear();
         s.click("B_EXPORT_046");
         s.click("B_EXPORT_046");
-        QCOMPARE(titles.size(), 2);
+        QCOMPARE(s.dialogs().fileDialogs, QStringList(2, QStringLiteral("Export to CSV File")));
         QCOMPARE(s.dialogs().messages,
                  QStringList(
                      {QStringLiteral("Export completed successfully: 4 records written to ") + out,

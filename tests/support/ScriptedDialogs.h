@@ -20,11 +20,17 @@ class ScriptedDialogs : public Dialogs {
         return files.isEmpty() ? QString() : files.dequeue();
     }
 
+    QString saveFile(const QString& title, const QString&, const QString&) override {
+        fileDialogs.append(title);
+        return saveFiles.isEmpty() ? QString() : saveFiles.dequeue();
+    }
+
     QStringList messages;
     QStringList questions;
     QStringList fileDialogs;
     QQueue<bool> answers;
     QQueue<QString> files;
+    QQueue<QString> saveFiles;
 };
 
 }  // namespace karvel::test

@@ -1,7 +1,6 @@
 #include "app/pages/MaintenancePage.h"
 
 #include <QAbstractButton>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -56,20 +55,6 @@ class BusyCursor {
     bool active_ = true;
 };
 
-QString exportCaption(const AppContext& ctx) {
-    const QString row = ctx.translations.text(46, ctx.language);
-    if (!row.isEmpty()) return row;
-    return ctx.language == LangEN ? QStringLiteral("Export") : QStringLiteral("Exportar");
-}
-
-QString askSaveFile(QWidget* parent, const QString& title, const QString& filter) {
-    QFileDialog dialog(parent, title, QString(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
-}
-
 }  // namespace
 
 MaintenancePage::MaintenancePage(MainWindow& window) : window_(window) {
@@ -105,7 +90,7 @@ MaintenancePage::MaintenancePage(MainWindow& window) : window_(window) {
     column(QStringLiteral("B_Purge_Deleted_017"), {}, &MaintenancePage::B_Purge_Deleted_017Click);
     auto* transfer = new QHBoxLayout;
     QPushButton* import = addButton(QStringLiteral("B_IMPORT_018"));
-    export_ = addButton(QStringLiteral("B_EXPORT_046"), exportCaption(window_.ctx()));
+    export_ = addButton(QStringLiteral("B_EXPORT_046"));
     transfer->addWidget(import);
     transfer->addWidget(export_);
     left->addLayout(transfer);
@@ -167,9 +152,6 @@ MaintenancePage::MaintenancePage(MainWindow& window) : window_(window) {
     log_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     right->addWidget(log_, 1);
 
-    saveFile_ = [this](const QString& title, const QString& filter) {
-        return askSaveFile(this, title, filter);
-    };
     connect(&window_, &MainWindow::debugSwitchChanged, this, [this] { applyDebugVisibility(); });
     // The record list's tool icon that leads here.
     if (RecordListPage* list = window_.recordListPage()) {
@@ -187,12 +169,6 @@ QPushButton* MaintenancePage::addButton(const QString& name, const QString& capt
     button->setObjectName(name);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
-}
-
-void MaintenancePage::showEvent(QShowEvent* event) {
-    // The language can only change on other pages, so the caption is right whenever this shows.
-    export_->setText(exportCaption(ctx()));
-    QWidget::showEvent(event);
 }
 
 void MaintenancePage::applyDebugVisibility() {
@@ -394,8 +370,9 @@ void MaintenancePage::Import_CSV() {
 void MaintenancePage::B_EXPORT_046Click() {
     log_->clear();
     passwordPanel_->hide();
-    const QString file = saveFile_(QStringLiteral("Export to CSV File"),
-                                   QStringLiteral("CSV Files (*.csv);;All Files (*.*)"));
+    const QString file = ctx().dialogs.saveFile(
+        QStringLiteral("Export to CSV File"), QStringLiteral("CSV Files (*.csv);;All Files (*.*)"),
+        QStringLiteral("csv"));
     if (file.isEmpty()) {
         ctx().dialogs.message(QStringLiteral("No file selected."));
         return;

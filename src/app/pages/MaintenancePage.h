@@ -54,15 +54,8 @@ class MaintenancePage : public QWidget {
     void b_show_dbPathClick();
     void b_Clear_Debug_Logs_021Click();
 
-    // The save-file dialog of the export: title and filter in, chosen path out (empty when
-    // cancelled). Tests put a scripted one in place.
-    using SaveFileChooser = std::function<QString(const QString& title, const QString& filter)>;
-    void setSaveFileChooser(SaveFileChooser chooser) { saveFile_ = std::move(chooser); }
     // Failure points of the password change, for tests.
     void setPasswordChangeSeams(PasswordChangeSeams seams) { seams_ = std::move(seams); }
-
-  protected:
-    void showEvent(QShowEvent* event) override;
 
   private:
     AppContext& ctx();
@@ -78,7 +71,6 @@ class MaintenancePage : public QWidget {
     QToolButton* eye0_;
     QToolButton* eye1_;
     QPushButton* export_ = nullptr;
-    SaveFileChooser saveFile_;
     PasswordChangeSeams seams_;
 };
 
