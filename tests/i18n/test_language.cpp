@@ -1,0 +1,168 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "i18n/Language.h"
+#include "i18n/Translations.h"
+#include "i18n/UpdateStatus.h"
+#include "platform/Error.h"
+#include "platform/VersionInfo.h"
+
+using namespace karvel;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestLanguage : public QObject {
+    Q_OBJECT
+  private slots:
+    void loadLanguage_data();
+    void loadLanguage();
+    void saveKeepsTheRestOfTheFile();
+    void saveIntoMissingFolderFails();
+    void codes();
+    void tableRows();
+    void updateStatusTexts();
+    void versionText();
+};
+
+void TestLanguage::loadLanguage_data() {
+    QTest::addColumn<QByteArray>("content");  // "-" for no file at all
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no file") << QByteArray("-") << QStringLiteral("PT");
+    QTest::newRow("EN") << QByteArray("[Settings]\nSelectedLanguage=EN\n") << QStringLiteral("EN");
+    QTest::newRow("PT") << QByteArray("[Settings]\nSelectedLanguage=PT\n") << QStringLiteral("PT");
+    QTest::newRow("lower-case en")
+        << QByteArray("[Settings]\nSelectedLanguage=en\n") << QStringLiteral("en");
+    QTest::newRow("other section")
+        << QByteArray("[Other]\nSelectedLanguage=EN\n") << QStringLiteral("PT");
+    QTest::newRow("garbage") << QByteArray("\x01\x02\xff\xfe[[[=\n\n==") << QStringLiteral("PT");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("PT");
+}
+
+void TestLanguage::loadLanguage() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("karvel.ini"));
+    if (content != "-") {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QCOMPARE(LoadLanguage(ini), expected);
+    // Reading never writes: the file stays as it was, or absent.
+    if (content == "-") {
+        QVERIFY(!QFile::exists(ini));
+    } else {
+        QCOMPARE(readAll(ini), content);
+    }
+}
+
+void TestLanguage::saveKeepsTheRestOfTheFile() {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("karvel.ini"));
+    {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Update]\nBaseUrl=http://127.0.0.1:8080\n[Settings]\nSelectedLanguage=PT\n");
+    }
+    SaveLanguage(ini, QStringLiteral("EN"));
+    QCOMPARE(LoadLanguage(ini), QStringLiteral("EN"));
+    const QByteArray after = readAll(ini);
+    QVERIFY(after.contains("[Update]"));
+    QVERIFY(after.contains("BaseUrl=http://127.0.0.1:8080"));
+    QVERIFY(after.contains("[Settings]\nSelectedLanguage=EN"));
+}
+
+void TestLanguage::saveIntoMissingFolderFails() {
+    QTemporaryDir dir;
+    // A plain file where the folder should be: nobody, root included, can write beneath it.
+    QFile blocker(dir.filePath(QStringLiteral("docs")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY_THROWS_EXCEPTION(
+        Error, SaveLanguage(dir.filePath(QStringLiteral("docs/karvel.ini")), QStringLiteral("EN")));
+}
+
+void TestLanguage::codes() {
+    QCOMPARE(languageFromCode(QStringLiteral("EN")), LangEN);
+    QCOMPARE(languageFromCode(QStringLiteral("en")), LangPT);
+    QCOMPARE(languageFromCode(QStringLiteral("FR")), LangPT);
+    QCOMPARE(Get_ComboBox_Language_ItemIndex(QStringLiteral("EN")), 1);
+    QCOMPARE(Get_ComboBox_Language_ItemIndex(QStringLiteral("en")), 0);
+    const QString system = GetSystemLanguage();
+    QVERIFY(system.size() <= 9);
+    QCOMPARE(system, system.toLower());
+    QCOMPARE(loginMessages(LangEN).incorrectPassword, QStringLiteral("Incorrect password"));
+    QCOMPARE(loginMessages(LangPT).passwordsDiffer,
+             QStringLiteral("As palavras passe não são iguais"));
+}
+
+void TestLanguage::tableRows() {
+    Translations t;
+    t.InitializeTranslations(QStringLiteral("status pt"), QStringLiteral("status en"));
+    QCOMPARE(t.text(0, LangPT), QStringLiteral("Confirmar"));
+    QCOMPARE(t.text(0, LangEN), QStringLiteral("Confirm"));
+    QCOMPARE(t.text(43, LangPT), t.text(27, LangPT));
+    QCOMPARE(t.text(43, LangEN), QStringLiteral("Karvel - Simple and Safe"));
+    QCOMPARE(t.text(44, LangEN), QStringLiteral("status en"));
+    QCOMPARE(t.text(46, LangPT), QString());
+    QCOMPARE(Translations::controlName(4), QString());
+    QCOMPARE(Translations::controlName(45), QStringLiteral("b_update_045"));
+    for (int row = 0; row < Translations::kFilledRows; ++row) {
+        QVERIFY2(!t.text(row, LangPT).isEmpty() && !t.text(row, LangEN).isEmpty(),
+                 qPrintable(QString::number(row)));
+        const QString name = Translations::controlName(row);
+        if (!name.isEmpty())
+            QVERIFY(name.endsWith(QStringLiteral("%1").arg(row, 3, 10, QLatin1Char('0'))));
+    }
+    // Both languages quote the sync buttons by their initial Portuguese captions.
+    for (TLanguage lang : {LangPT, LangEN}) {
+        const QString help = t.text(32, lang);
+        QVERIFY(help.contains(QStringLiteral("Iniciar Servidor Windows\r\n")));
+        QVERIFY(help.endsWith(QStringLiteral(
+            "\r\n\r\n  - Encontrar IP local\r\n  - Encontrar o Servidor na rede local")));
+        QVERIFY(help.contains(QStringLiteral("Sincronizar com o Servidor\r\n\r\n")));
+    }
+    QVERIFY(t.text(30, LangPT)
+                .startsWith(QStringLiteral("A nossa aplicação utiliza CipherSQL com encriptação "
+                                           "AES-256 para proteger os seus dados sensíveis.")));
+    QVERIFY(
+        t.text(34, LangEN)
+            .startsWith(QStringLiteral("Karvel performs backup and restore on the local device")));
+}
+
+void TestLanguage::updateStatusTexts() {
+    QCOMPARE(updateStatusText(LangEN, QStringLiteral("1.0"), QString(), false),
+             QStringLiteral("Error checking avaliable updates\r\n"));
+    QCOMPARE(
+        updateStatusText(LangPT, QStringLiteral("2024.10.99"), QStringLiteral("2024.10.99"), false),
+        QStringLiteral("O programa está atualizado\r\nVersão local: 2024.10.99\r\nVersão remota: "
+                       "2024.10.99\r\n\r\n"));
+    QCOMPARE(updateStatusText(LangEN, QStringLiteral("1"), QStringLiteral("2"), true),
+             QStringLiteral("There is a new version avaliable\r\nLocal version: 1\r\nRemote "
+                            "version: 2\r\n\r\nUpdate "
+                            "to use keep using Karvel"));
+    QVERIFY(updateStatusText(LangPT, QStringLiteral("1"), QStringLiteral("2"), true)
+                .endsWith(QStringLiteral("Atualize para continuar a utilizar o Karvel")));
+    QVERIFY(updateStatusText(LangPT, QStringLiteral("1"), QStringLiteral("2"), true,
+                             UpdateStatusUse::CheckUpdatesMessage)
+                .endsWith(QStringLiteral("Atualize para continuara a utilizar o Karvel")));
+}
+
+void TestLanguage::versionText() {
+    QCOMPARE(GetAppVersionWindows(VersionNumber{1, 2024, 110, 102}), QStringLiteral("2024.10.102"));
+    QCOMPARE(GetAppVersionWindows(VersionNumber{1, 2024, 7, 3}), QStringLiteral("2024.7.3"));
+    QCOMPARE(GetAppVersionWindows(std::nullopt), QStringLiteral("Version info not available"));
+}
+
+QTEST_GUILESS_MAIN(TestLanguage)
+#include "test_language.moc"
