@@ -12,8 +12,8 @@ namespace {
 const QString kKdeHint = QStringLiteral("x-kde-passwordManagerHint");
 // Windows' clipboard history and cloud clipboard skip entries that carry this registered format;
 // Qt maps the x-qt-windows-mime name onto the native format of that name.
-const QString kWindowsExclude =
-    QStringLiteral("application/x-qt-windows-mime;value=\"ExcludeClipboardContentFromMonitorProcessing\"");
+const QString kWindowsExclude = QStringLiteral(
+    "application/x-qt-windows-mime;value=\"ExcludeClipboardContentFromMonitorProcessing\"");
 
 }  // namespace
 

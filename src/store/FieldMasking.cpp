@@ -6,8 +6,8 @@ namespace karvel {
 
 const QStringList& maskKeywords() {
     static const QStringList keywords = {
-        QStringLiteral("palavra passe"), QStringLiteral("password"), QStringLiteral("pin"),
-        QStringLiteral("codigo"),        QStringLiteral("código"),   QStringLiteral("code"),
+        QStringLiteral("palavra passe"), QStringLiteral("password"),   QStringLiteral("pin"),
+        QStringLiteral("codigo"),        QStringLiteral("código"),     QStringLiteral("code"),
         QStringLiteral("secret"),        QStringLiteral("multicanal"), QStringLiteral("#"),
     };
     return keywords;

@@ -475,13 +475,13 @@ void RecordCursor::deleteCurrentRow() {
 }
 
 void RecordCursor::AddRecord(const NewRecord& r) {
-    db_.exec(QStringLiteral("INSERT INTO vault (guid, category, type, description, field1_label, "
-                            "field1_value, field2_label, field2_value, field3_label, field3_value, "
-                            "field4_label, field4_value, notes) VALUES "
-                            "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {r.guid, r.category, r.type, r.description, r.field1Label, r.field1Value,
-              r.field2Label, r.field2Value, r.field3Label, r.field3Value, r.field4Label,
-              r.field4Value, r.notes});
+    db_.exec(
+        QStringLiteral("INSERT INTO vault (guid, category, type, description, field1_label, "
+                       "field1_value, field2_label, field2_value, field3_label, field3_value, "
+                       "field4_label, field4_value, notes) VALUES "
+                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {r.guid, r.category, r.type, r.description, r.field1Label, r.field1Value, r.field2Label,
+         r.field2Value, r.field3Label, r.field3Value, r.field4Label, r.field4Value, r.notes});
     open(kSelectByGuid, {r.guid});
 }
 

@@ -16,19 +16,19 @@ class Database;
 
 // The thirteen texts a new record starts with; every other column takes its SQL default.
 struct NewRecord {
-    QString guid;
-    QString category;
-    QString type;
-    QString description;
-    QString field1Label;
-    QString field1Value;
-    QString field2Label;
-    QString field2Value;
-    QString field3Label;
-    QString field3Value;
-    QString field4Label;
-    QString field4Value;
-    QString notes;
+    QString guid{};
+    QString category{};
+    QString type{};
+    QString description{};
+    QString field1Label{};
+    QString field1Value{};
+    QString field2Label{};
+    QString field2Value{};
+    QString field3Label{};
+    QString field3Value{};
+    QString field4Label{};
+    QString field4Value{};
+    QString notes{};
 };
 
 // The record cursor that the list and the editor share: the rows of the last query (fetched whole),

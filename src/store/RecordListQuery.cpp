@@ -122,7 +122,8 @@ BoundQuery buildRecordListQuery(const RecordListFilter& filter) {
         const QString search = BuildSQL(QStringLiteral("description"), folded, query.params);
         if (!search.isEmpty()) query.sql += QStringLiteral(" AND (") + search + QLatin1Char(')');
     }
-    query.sql += filter.showDeleted ? QStringLiteral(" AND deleted=1") : QStringLiteral(" AND deleted=0");
+    query.sql +=
+        filter.showDeleted ? QStringLiteral(" AND deleted=1") : QStringLiteral(" AND deleted=0");
     query.sql += QStringLiteral(" order by upper(description), guid");
     return query;
 }

@@ -36,7 +36,7 @@ QString BuildSQL(const QString& ColumnName, const QString& SearchString, QVarian
 
 // What the record list shows.
 struct RecordListFilter {
-    QString searchText;            // as typed; folded here
+    QString searchText;               // as typed; folded here
     std::optional<QString> category;  // exact, case-sensitive; none for all categories
     std::optional<QString> type;
     bool showDeleted = false;  // true: only deleted records, false: only the others

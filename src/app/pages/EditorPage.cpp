@@ -117,8 +117,7 @@ EditorPage::EditorPage(MainWindow& window) : window_(window) {
     auto* exit = makeButton(layoutTop_, QStringLiteral("Exit_Tab_Edit"), QStringLiteral("back"));
     guid_ = makeLabel(layoutTop_, QStringLiteral("l_guid"));
     guid_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* remove =
-        makeButton(layoutTop_, QStringLiteral("b_edit_delete"), QStringLiteral("trash"));
+    auto* remove = makeButton(layoutTop_, QStringLiteral("b_edit_delete"), QStringLiteral("trash"));
     auto* cancel =
         makeButton(layoutTop_, QStringLiteral("b_edit_cancel"), QStringLiteral("edit-undo"));
     auto* save = makeButton(layoutTop_, QStringLiteral("b_save"), QStringLiteral("check"));
@@ -187,8 +186,9 @@ EditorPage::EditorPage(MainWindow& window) : window_(window) {
         makeButton(grid2_, QStringLiteral("GeneratePassword"), QStringLiteral("password-generate"),
                    QStringLiteral("Generate a password"));
     g2->addWidget(generate, 1, 4);
-    auto* openUrl = makeButton(grid2_, QStringLiteral("open_url"), QStringLiteral("internet-web-browser"),
-                               QStringLiteral("Open the address"));
+    auto* openUrl =
+        makeButton(grid2_, QStringLiteral("open_url"), QStringLiteral("internet-web-browser"),
+                   QStringLiteral("Open the address"));
     g2->addWidget(openUrl, 2, 4);
     scrollLayout->addWidget(grid2_);
 
@@ -357,15 +357,17 @@ bool EditorPage::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (watched == notes_->viewport()) {
         // Dragging in the notes scrolls the whole editor, as a finger would.
-        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const auto pointerY = [event] {
+            return int(static_cast<QMouseEvent*>(event)->globalPosition().y());
+        };
         switch (event->type()) {
             case QEvent::MouseButtonPress:
                 dragging_ = true;
-                lastDragY_ = int(mouse->globalPosition().y());
+                lastDragY_ = pointerY();
                 break;
             case QEvent::MouseMove:
                 if (dragging_) {
-                    const int y = int(mouse->globalPosition().y());
+                    const int y = pointerY();
                     QScrollBar* bar = scroll_->verticalScrollBar();
                     bar->setValue(bar->value() - (y - lastDragY_));
                     lastDragY_ = y;
@@ -399,10 +401,14 @@ bool EditorPage::Categories_Have_Changed() {
 void EditorPage::Show_MetaData() {
     const RecordCursor& c = cursor();
     guid_->setText(c.fieldText(QStringLiteral("guid")));
-    created_->setText(QStringLiteral("Created: ") + metadataText(c.field(QStringLiteral("created_at"))));
-    updated_->setText(QStringLiteral("updated: ") + metadataText(c.field(QStringLiteral("updated_at"))));
-    deleted_->setText(QStringLiteral("Deleted: ") + metadataText(c.field(QStringLiteral("deleted_at"))));
-    synced_->setText(QStringLiteral("Synced: ") + metadataText(c.field(QStringLiteral("synced_at"))));
+    created_->setText(QStringLiteral("Created: ") +
+                      metadataText(c.field(QStringLiteral("created_at"))));
+    updated_->setText(QStringLiteral("updated: ") +
+                      metadataText(c.field(QStringLiteral("updated_at"))));
+    deleted_->setText(QStringLiteral("Deleted: ") +
+                      metadataText(c.field(QStringLiteral("deleted_at"))));
+    synced_->setText(QStringLiteral("Synced: ") +
+                     metadataText(c.field(QStringLiteral("synced_at"))));
 }
 
 void EditorPage::Refresh_Categories_Edit() {
@@ -595,13 +601,15 @@ void EditorPage::open_urlClick() {
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = c.toLower();
     }
     if (!url.startsWith(QLatin1String("http://")) && !url.startsWith(QLatin1String("https://"))) {
-        window_.ctx().dialogs.message(QStringLiteral("o URL tem que começar por http:// ou https://"));
+        window_.ctx().dialogs.message(
+            QStringLiteral("o URL tem que começar por http:// ou https://"));
         return;
     }
     try {
         tUrlOpen::Open(url);
     } catch (const std::exception& e) {
-        window_.ctx().dialogs.message(QStringLiteral("Não foi possível abrir o URL: ") + errorText(e));
+        window_.ctx().dialogs.message(QStringLiteral("Não foi possível abrir o URL: ") +
+                                      errorText(e));
     }
 }
 

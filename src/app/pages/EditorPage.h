@@ -86,8 +86,8 @@ class EditorPage : public QWidget {
     bool notesDirty_ = false;
 
     // Editor state.
-    bool insertMode_ = false;           // Global_Is_Insert_Mode
-    bool categoriesChanged_ = false;    // Global_update_categorias_tipos
+    bool insertMode_ = false;         // Global_Is_Insert_Mode
+    bool categoriesChanged_ = false;  // Global_update_categorias_tipos
     QString category_in_;
     QString type_in_;
     bool timer1Started_ = false;

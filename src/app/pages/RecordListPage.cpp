@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -130,6 +131,9 @@ RecordListPage::RecordListPage(MainWindow& window) : window_(window) {
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid_->setColumnWidth(0, 250);
     layout->addWidget(grid_, 1);
+    // The list may be filled while the page is hidden and not yet sized: the column follows the
+    // grid once it has its real width.
+    grid_->viewport()->installEventFilter(this);
 
     searchTimer_ = new QTimer(this);
     searchTimer_->setObjectName(QStringLiteral("Timer_Pesquisa"));
@@ -141,8 +145,7 @@ RecordListPage::RecordListPage(MainWindow& window) : window_(window) {
             [this](int index) { window_.languageComboChanged(index); });
     connect(add, &QToolButton::clicked, this, [this] { window_.editorPage()->b_addClick(); });
     connect(edit, &QToolButton::clicked, this, [this] { window_.editorPage()->b_editClick(); });
-    connect(sync, &QToolButton::clicked, this,
-            [this] { window_.showPage(window_.syncPage()); });
+    connect(sync, &QToolButton::clicked, this, [this] { window_.showPage(window_.syncPage()); });
     connect(tools, &QToolButton::clicked, this,
             [this] { window_.showPage(window_.maintenancePage()); });
     connect(help, &QToolButton::clicked, this, [this] { window_.showHelp(4); });
@@ -164,7 +167,8 @@ RecordListPage::RecordListPage(MainWindow& window) : window_(window) {
             [this](const QModelIndex& current) {
                 if (!followingCursor_ && current.isValid()) cursor_->setCurrentRow(current.row());
             });
-    connect(cursor_, &RecordCursor::currentRowChanged, this, [this](int row) { followCursor(row); });
+    connect(cursor_, &RecordCursor::currentRowChanged, this,
+            [this](int row) { followCursor(row); });
 }
 
 bool RecordListPage::debugSwitchChecked() const {
@@ -184,6 +188,11 @@ void RecordListPage::followCursor(int row) {
         grid_->selectionModel()->clear();
     }
     followingCursor_ = false;
+}
+
+bool RecordListPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_->viewport() && event->type() == QEvent::Resize) widenColumn();
+    return QWidget::eventFilter(watched, event);
 }
 
 void RecordListPage::widenColumn() {

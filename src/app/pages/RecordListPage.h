@@ -59,6 +59,9 @@ class RecordListPage : public QWidget {
     // Sent after every run of Refresh_Vault, whether the query worked or not.
     void vaultRefreshed();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void followCursor(int row);
     void widenColumn();
