@@ -241,58 +241,55 @@ int RecordCursor::rowOfGuid(const QString& guid) const {
 }
 
 void RecordCursor::open(const QString& sql, const QVariantList& params) {
-    Fetched fetched;
-    {
-        Database::Session session = db_.session();
-        fetched = fetchPacked(session, sql, params);
-    }
-    sql_ = sql;
-    params_ = params;
-    open_ = true;
-    replaceRows(std::move(fetched.rows), std::move(fetched.columns), 0);
+    load(sql, params, QString(), 0);
 }
 
 void RecordCursor::refresh() {
     if (!open_) return;
-    const QString guid = hasCurrent() ? guidOfRow(current_) : QString();
-    const int previous = current_;
-    Fetched fetched;
-    {
-        Database::Session session = db_.session();
-        fetched = fetchPacked(session, sql_, params_);
-    }
-    const int keep = [&] {
-        const int column = fetched.columns.indexOf(QStringLiteral("guid"));
-        if (guid.isNull() || column < 0) return previous;
-        const int columns = int(fetched.columns.size());
-        for (int row = 0; row < fetched.rows.size(); ++row) {
-            if (PackedView(fetched.rows.at(row), columns).text(column) == guid) return row;
-        }
-        return previous;
-    }();
-    replaceRows(std::move(fetched.rows), std::move(fetched.columns), keep);
+    load(sql_, params_, hasCurrent() ? guidOfRow(current_) : QString(), current_);
 }
 
-void RecordCursor::replaceRows(QVector<QByteArray>&& rows, QStringList&& columns,
-                               int preferredRow) {
+void RecordCursor::load(const QString& sql, const QVariantList& params, const QString& keepGuid,
+                        int fallbackRow) {
+    // The old rows go before the new ones are read: a list of 100,000 records held twice would
+    // double the program's peak memory. A failed query therefore leaves the cursor empty, as a
+    // query object that is closed and opened again would be; a pending edit lives in its buffer
+    // and survives either way.
     emit aboutToReset();
-    rows_ = std::move(rows);
-    if (columns_ != columns) {
+    rows_ = {};
+    Fetched fetched;
+    try {
+        Database::Session session = db_.session();
+        fetched = fetchPacked(session, sql, params);
+    } catch (...) {
+        open_ = false;
+        current_ = -1;
+        emit rowsReset();
+        emit currentRowChanged(current_);
+        if (!isEditing()) emit recordChanged();
+        throw;
+    }
+    sql_ = sql;
+    params_ = params;
+    open_ = true;
+    rows_ = std::move(fetched.rows);
+    if (columns_ != fetched.columns) {
         // A pending edit keeps its values only while it still fits the columns it was made for.
-        if (isEditing() && buffer_.size() != columns.size()) {
+        if (isEditing() && buffer_.size() != fetched.columns.size()) {
             buffer_.clear();
             changed_.clear();
             bufferGuid_.clear();
             state_ = State::Browse;
         }
-        columns_ = std::move(columns);
+        columns_ = std::move(fetched.columns);
     }
+    const int kept = keepGuid.isNull() ? -1 : rowOfGuid(keepGuid);
     if (state_ == State::Edit) {
         current_ = rowOfGuid(bufferGuid_);
     } else if (rows_.isEmpty()) {
         current_ = -1;
     } else {
-        current_ = qBound(0, preferredRow, int(rows_.size()) - 1);
+        current_ = kept >= 0 ? kept : qBound(0, fallbackRow, int(rows_.size()) - 1);
     }
     emit rowsReset();
     emit currentRowChanged(current_);

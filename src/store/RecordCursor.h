@@ -46,8 +46,9 @@ class RecordCursor : public QObject {
 
     explicit RecordCursor(Database& db, QObject* parent = nullptr);
 
-    // Runs the query and replaces the rows; on failure the rows stay as they were and the error
-    // is thrown. A pending edit survives: its buffer stays and the current row follows its guid.
+    // Runs the query and replaces the rows; on failure the cursor is left empty and the error is
+    // thrown. A pending edit survives either way: its buffer stays and the current row follows
+    // its guid.
     void open(const QString& sql, const QVariantList& params = {});
     void open(const BoundQuery& query) { open(query.sql, query.params); }
     // Runs the last query again; the current row stays on the same record when it is still there.
@@ -108,7 +109,8 @@ class RecordCursor : public QObject {
     void setState(State state);
     int rowOfGuid(const QString& guid) const;
     QString guidOfRow(int row) const;
-    void replaceRows(QVector<QByteArray>&& rows, QStringList&& columns, int preferredRow);
+    void load(const QString& sql, const QVariantList& params, const QString& keepGuid,
+              int fallbackRow);
 
     Database& db_;
     bool open_ = false;

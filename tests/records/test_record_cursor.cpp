@@ -43,7 +43,7 @@ class TestRecordCursor : public QObject {
     void insertStateMakesANewRecord();
     void refreshStaysOnTheRecord();
     void failedSaveKeepsTheEdit();
-    void failedOpenKeepsTheRows();
+    void failedOpenEmptiesTheCursor();
     void pendingEditSurvivesARefresh();
     void notesOfMegabytesRoundTrip();
     void waitsForTheConnectionLock_data();
@@ -226,14 +226,22 @@ void TestRecordCursor::failedSaveKeepsTheEdit() {
     QCOMPARE(cursor.fieldText(QStringLiteral("notes")), QStringLiteral("keep me"));
 }
 
-void TestRecordCursor::failedOpenKeepsTheRows() {
+void TestRecordCursor::failedOpenEmptiesTheCursor() {
     RecordCursor cursor(*db_);
     cursor.open(kList);
     cursor.setCurrentRow(1);
+    cursor.setField(QStringLiteral("notes"), QStringLiteral("keep me"));
     QVERIFY_THROWS_EXCEPTION(Error, cursor.open(QStringLiteral("select * from nowhere")));
-    QCOMPARE(cursor.rowCount(), 3);
-    QCOMPARE(cursor.fieldText(QStringLiteral("guid")), QStringLiteral("{B}"));
-    cursor.refresh();
+    QCOMPARE(cursor.rowCount(), 0);
+    QVERIFY(!cursor.isOpen());
+    QCOMPARE(cursor.currentRow(), -1);
+    // The pending edit is still there and still saves to its record.
+    QCOMPARE(cursor.state(), RecordCursor::State::Edit);
+    QCOMPARE(cursor.fieldText(QStringLiteral("notes")), QStringLiteral("keep me"));
+    cursor.post();
+    QCOMPARE(stored(*db_, QStringLiteral("{B}"), QStringLiteral("notes")).toString(),
+             QStringLiteral("keep me"));
+    cursor.open(kList);
     QCOMPARE(cursor.rowCount(), 3);
 }
 

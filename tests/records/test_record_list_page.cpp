@@ -156,8 +156,9 @@ void TestRecordListPage::failingQueryClosesAndReopens() {
     QCOMPARE(app.dialogs.messages, QStringList{expected});
     QVERIFY(app.control<QPlainTextEdit>("Memo_Log")->toPlainText().endsWith(expected));
     QVERIFY(!app.ctx.db.isOpen());
-    // The list keeps what it showed; the next statement opens the connection again.
-    QCOMPARE(listedDescriptions(app).size(), 3);
+    // The list is left empty, as the failed query left the cursor; the next statement opens the
+    // connection again.
+    QCOMPARE(listedDescriptions(app), QStringList());
     app.ctx.db.exec(QStringLiteral("ALTER TABLE vault_away RENAME TO vault"));
     QVERIFY(app.ctx.db.isOpen());
     app.control<QLineEdit>("v_pesquisa")->setText(QStringLiteral("gmail"));
