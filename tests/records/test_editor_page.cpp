@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -82,6 +83,7 @@ class TestEditorPage : public QObject {
     void addNeedsADescription();
     void addUnderACategoryFilter();
     void addWithPlaceholdersNamesTheEmptyValues();
+    void failingAddStaysOnTheList();
     void leaveWithChanges_data();
     void leaveWithChanges();
     void changeOnlyTheCategory();
@@ -190,6 +192,17 @@ void TestEditorPage::addWithPlaceholdersNamesTheEmptyValues() {
     QCOMPARE(app.dialogs.messages, QStringList());
 }
 
+void TestEditorPage::failingAddStaysOnTheList() {
+    RecordsApp& app = *app_;
+    app.ctx.db.exec(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON vault BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    app.click("b_add");
+    QCOMPARE(app.dialogs.messages, QStringList{"Error adding a record - refused"});
+    QCOMPARE(app.page(), QStringLiteral("Tab_Main"));
+    QVERIFY(!app.ctx.db.isOpen());
+    QCOMPARE(recordCount(app), 2);
+}
+
 void TestEditorPage::leaveWithChanges_data() {
     QTest::addColumn<bool>("answer");
     QTest::newRow("Yes") << true;
@@ -234,6 +247,11 @@ void TestEditorPage::changeOnlyTheCategory() {
     filter->setCurrentIndex(filter->findText(QStringLiteral("Email")));
     editRecord(app, QStringLiteral("Gmail"));
     auto* category = app.control<QComboBox>("ComboBox_Categories_Edit");
+    // Typed text stays as typed, even where a listed value differs only in case.
+    category->lineEdit()->selectAll();
+    typeInto(category, QStringLiteral("bank"));
+    QTest::keyClick(category, Qt::Key_Return);
+    QCOMPARE(category->currentText(), QStringLiteral("bank"));
     category->setEditText(QStringLiteral("Pessoal"));
     app.dialogs.answers.enqueue(true);
     app.click("Exit_Tab_Edit");
@@ -493,6 +511,16 @@ void TestEditorPage::notesSizeTheScrollArea() {
     const int needed = editor->CalculateMemoHeight(memo);
     QVERIFY(needed > room);
     QCOMPARE(height("Layout_Scroll"), fixed + needed);
+
+    // Dragging in the notes moves the editor's content with the pointer.
+    QApplication::processEvents();
+    auto* bar = app.control<QScrollArea>("VertScrollBox1")->verticalScrollBar();
+    bar->setValue(0);
+    QWidget* viewport = memo->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(20, 120));
+    QTest::mouseMove(viewport, QPoint(20, 80));
+    QCOMPARE(bar->value(), 40);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(20, 80));
 }
 
 QTEST_MAIN(TestEditorPage)

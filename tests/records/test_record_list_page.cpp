@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <cmath>
 
 #include "app/pages/RecordListPage.h"
 #include "store/RecordCursor.h"
@@ -55,6 +56,7 @@ class TestRecordListPage : public QObject {
     void selectionMovesTheCursor();
     void toolIcons();
     void debugSwitchShowsEditorMetadata();
+    void filterRowSplitAfterLogin();
 };
 
 void TestRecordListPage::listAfterLogin() {
@@ -217,6 +219,19 @@ void TestRecordListPage::debugSwitchShowsEditorMetadata() {
     QVERIFY(app.control<QLabel>("l_created_at")->text().startsWith(QStringLiteral("Created: ")));
     app.control<QCheckBox>("c_debug_009")->setChecked(false);
     QVERIFY(!app.control("l_synced_at")->isVisible());
+}
+
+void TestRecordListPage::filterRowSplitAfterLogin() {
+    TestVault vault;
+    makeVault(vault, kRecords);
+    RecordsApp app(vault);
+    const auto width = [&app](const char* name) { return app.control(name)->width(); };
+    const int expected = int(std::lrint(
+        (width("Layout_Grupos") - width("Layout_Tipos_C") - width("Layout_Categorias_C") - 16) /
+        2.0));
+    QVERIFY(expected > 100);
+    QCOMPARE(width("Layout_Tipos"), expected);
+    QCOMPARE(width("Layout_Categorias"), expected);
 }
 
 QTEST_MAIN(TestRecordListPage)

@@ -1,6 +1,7 @@
 #include "app/pages/EditorPage.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -152,6 +153,9 @@ EditorPage::EditorPage(MainWindow& window) : window_(window) {
     types_->setObjectName(QStringLiteral("ComboBox_Types_Edit"));
     types_->setEditable(true);
     types_->setInsertPolicy(QComboBox::NoInsert);
+    // Free text: what is typed stays as typed, never swapped for a listed value of another case.
+    for (QComboBox* combo : {categories_, types_})
+        combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
     description_ = new QLineEdit(grid1_);
     description_->setObjectName(QStringLiteral("description"));
     g1->addWidget(makeLabel(grid1_, QStringLiteral("L_Categoria_005")), 0, 0);

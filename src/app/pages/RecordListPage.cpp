@@ -190,6 +190,11 @@ void RecordListPage::followCursor(int row) {
     followingCursor_ = false;
 }
 
+void RecordListPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (groupsPending_) Adjust_Groups();
+}
+
 bool RecordListPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == grid_->viewport() && event->type() == QEvent::Resize) widenColumn();
     return QWidget::eventFilter(watched, event);
@@ -251,6 +256,14 @@ void RecordListPage::Refresh_Main_Categories() {
 }
 
 void RecordListPage::Adjust_Groups() {
+    // It runs right after the login, while the login page still shows, and a page of the stack
+    // that has never shown has no real widths yet: the split then happens when the page first
+    // shows.
+    if (!isVisible()) {
+        groupsPending_ = true;
+        return;
+    }
+    groupsPending_ = false;
     // Halves round to even.
     const double room =
         (groups_->width() - typesClear_->width() - categoriesClear_->width() - 16) / 2.0;

@@ -61,6 +61,7 @@ class RecordListPage : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void followCursor(int row);
@@ -89,6 +90,7 @@ class RecordListPage : public QWidget {
     QString rememberedCategory_;
     QString rememberedType_;
     bool followingCursor_ = false;
+    bool groupsPending_ = false;
 };
 
 }  // namespace karvel
