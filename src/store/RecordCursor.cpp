@@ -76,6 +76,13 @@ struct Cell {
     char number[8] = {};
 };
 
+template <typename Number>
+void setNumber(Cell& cell, Kind kind, Number value) {
+    cell.kind = kind;
+    std::memcpy(cell.number, &value, sizeof value);
+    cell.size = sizeof value;
+}
+
 QByteArray pack(const QVarLengthArray<Cell, 32>& cells) {
     const int columns = int(cells.size());
     qsizetype dataSize = 0;
@@ -104,20 +111,12 @@ QByteArray packStatementRow(sqlite3_stmt* st, int columns) {
     for (int i = 0; i < columns; ++i) {
         Cell& cell = cells[i];
         switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER: {
-                const qint64 v = sqlite3_column_int64(st, i);
-                cell.kind = Kind::Integer;
-                std::memcpy(cell.number, &v, sizeof v);
-                cell.size = sizeof v;
+            case SQLITE_INTEGER:
+                setNumber(cell, Kind::Integer, qint64(sqlite3_column_int64(st, i)));
                 break;
-            }
-            case SQLITE_FLOAT: {
-                const double v = sqlite3_column_double(st, i);
-                cell.kind = Kind::Float;
-                std::memcpy(cell.number, &v, sizeof v);
-                cell.size = sizeof v;
+            case SQLITE_FLOAT:
+                setNumber(cell, Kind::Float, sqlite3_column_double(st, i));
                 break;
-            }
             case SQLITE_TEXT:
                 cell.kind = Kind::Text;
                 cell.bytes = sqlite3_column_text(st, i);
@@ -148,20 +147,12 @@ QByteArray packValues(const QVector<QVariant>& values) {
             case QMetaType::Int:
             case QMetaType::UInt:
             case QMetaType::LongLong:
-            case QMetaType::ULongLong: {
-                const qint64 v = value.toLongLong();
-                cell.kind = Kind::Integer;
-                std::memcpy(cell.number, &v, sizeof v);
-                cell.size = sizeof v;
+            case QMetaType::ULongLong:
+                setNumber(cell, Kind::Integer, value.toLongLong());
                 break;
-            }
-            case QMetaType::Double: {
-                const double v = value.toDouble();
-                cell.kind = Kind::Float;
-                std::memcpy(cell.number, &v, sizeof v);
-                cell.size = sizeof v;
+            case QMetaType::Double:
+                setNumber(cell, Kind::Float, value.toDouble());
                 break;
-            }
             case QMetaType::QByteArray:
                 encoded[i] = value.toByteArray();
                 cell.kind = Kind::Blob;

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "app/ComboLists.h"
+#include "app/ErrorText.h"
 #include "app/MainWindow.h"
 #include "app/RecordListModel.h"
 #include "app/Widgets.h"
@@ -223,9 +224,7 @@ void RecordListPage::Refresh_Vault() {
     } catch (const std::exception& e) {
         // The next statement opens the connection again with the same settings.
         ctx.db.close();
-        const auto* error = dynamic_cast<const Error*>(&e);
-        const QString text = QStringLiteral("Error query the table - ") +
-                             (error ? error->message() : QString::fromLocal8Bit(e.what()));
+        const QString text = QStringLiteral("Error query the table - ") + errorText(e);
         logLine(log, text);
         ctx.dialogs.message(text);
     }
