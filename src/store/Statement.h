@@ -52,6 +52,9 @@ class Statement {
     // Runs to completion and returns the number of rows changed.
     qint64 run();
 
+    // For readers that copy column bytes without going through QVariant (the record cursor).
+    sqlite3_stmt* handle() const { return stmt_; }
+
   private:
     [[noreturn]] void fail(int rc) const;
 

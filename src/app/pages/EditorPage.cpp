@@ -1,31 +1,496 @@
 #include "app/pages/EditorPage.h"
 
+#include <QComboBox>
+#include <QCompleter>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/ComboLists.h"
+#include "app/ErrorText.h"
 #include "app/MainWindow.h"
 #include "app/Widgets.h"
+#include "app/pages/RecordListPage.h"
+#include "platform/TextUtil.h"
+#include "store/Guid.h"
+#include "store/RecordCursor.h"
+#include "store/RecordListQuery.h"
+#include "store/TimeStamp.h"
 
 namespace karvel {
 
-EditorPage::EditorPage(MainWindow& window) : window_(window) {
-    setObjectName(QStringLiteral("Tab_Edit"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(makeLabel(this, QStringLiteral("L_Categoria_005")));
-    layout->addWidget(makeLabel(this, QStringLiteral("L_Tipo_006")));
-    layout->addWidget(makeLabel(this, QStringLiteral("L_Descricao_007")));
-    layout->addWidget(makeLabel(this, QStringLiteral("L_Notas_008")));
-    layout->addStretch();
+namespace {
+
+const QString kNeedDescription = QStringLiteral("Indique a descrição");
+
+QWidget* namedBox(QWidget* parent, const QString& name) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(name);
+    return box;
 }
 
-void EditorPage::hideRevealButtons() {}
+// A column with no margins or gaps, so that its height is exactly the sum of its parts.
+QVBoxLayout* tightColumn(QWidget* owner) {
+    auto* column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
 
-void EditorPage::BindEditFields() {}
+QString metadataText(const QVariant& stored) {
+    const QString text = stored.toString();
+    const QDateTime when = timestamp::fromStoredText(text);
+    return when.isValid() ? when.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) : text;
+}
 
-void EditorPage::Adjust_Edit_Heigh() {}
+}  // namespace
+
+EditorPage::EditorPage(MainWindow& window) : window_(window) {
+    setObjectName(QStringLiteral("Tab_Edit"));
+    auto* pageLayout = tightColumn(this);
+
+    layoutEdit_ = namedBox(this, QStringLiteral("Layout_Edit"));
+    pageLayout->addWidget(layoutEdit_);
+    auto* editLayout = tightColumn(layoutEdit_);
+
+    // Top bar.
+    layoutTop_ = namedBox(layoutEdit_, QStringLiteral("Layout_Edit_Top"));
+    layoutTop_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* top = new QHBoxLayout(layoutTop_);
+    auto* exit = makeButton(layoutTop_, QStringLiteral("Exit_Tab_Edit"), QStringLiteral("back"));
+    guid_ = makeLabel(layoutTop_, QStringLiteral("l_guid"));
+    guid_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* remove = makeButton(layoutTop_, QStringLiteral("b_edit_delete"), QStringLiteral("trash"));
+    auto* cancel =
+        makeButton(layoutTop_, QStringLiteral("b_edit_cancel"), QStringLiteral("edit-undo"));
+    auto* save = makeButton(layoutTop_, QStringLiteral("b_save"), QStringLiteral("check"));
+    auto* help = makeButton(layoutTop_, QStringLiteral("B_Help_Edit"), QStringLiteral("help"));
+    top->addWidget(exit);
+    top->addWidget(guid_, 1);
+    top->addWidget(remove);
+    top->addWidget(cancel);
+    top->addWidget(save);
+    top->addWidget(help);
+    editLayout->addWidget(layoutTop_);
+
+    // The scrolling middle: fixed blocks, then the notes.
+    scroll_ = new QScrollArea(layoutEdit_);
+    scroll_->setObjectName(QStringLiteral("VertScrollBox1"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    layoutScroll_ = namedBox(nullptr, QStringLiteral("Layout_Scroll"));
+    auto* scrollLayout = tightColumn(layoutScroll_);
+
+    grid1_ = namedBox(layoutScroll_, QStringLiteral("GridPanelLayout_Edit_1"));
+    grid1_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* g1 = new QGridLayout(grid1_);
+    categories_ = new QComboBox(grid1_);
+    categories_->setObjectName(QStringLiteral("ComboBox_Categories_Edit"));
+    categories_->setEditable(true);
+    categories_->setInsertPolicy(QComboBox::NoInsert);
+    types_ = new QComboBox(grid1_);
+    types_->setObjectName(QStringLiteral("ComboBox_Types_Edit"));
+    types_->setEditable(true);
+    types_->setInsertPolicy(QComboBox::NoInsert);
+    // Free text: what is typed stays as typed, never swapped for a listed value of another case.
+    for (QComboBox* combo : {categories_, types_})
+        combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    description_ = new QLineEdit(grid1_);
+    description_->setObjectName(QStringLiteral("description"));
+    g1->addWidget(makeLabel(grid1_, QStringLiteral("L_Categoria_005")), 0, 0);
+    g1->addWidget(categories_, 0, 1);
+    g1->addWidget(makeLabel(grid1_, QStringLiteral("L_Tipo_006")), 1, 0);
+    g1->addWidget(types_, 1, 1);
+    g1->addWidget(makeLabel(grid1_, QStringLiteral("L_Descricao_007")), 2, 0);
+    g1->addWidget(description_, 2, 1);
+    g1->setColumnStretch(1, 1);
+    scrollLayout->addWidget(grid1_);
+
+    grid2_ = namedBox(layoutScroll_, QStringLiteral("GridPanelLayout_Edit_2"));
+    grid2_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* g2 = new QGridLayout(grid2_);
+    g2->setColumnStretch(0, 2);
+    g2->setColumnStretch(1, 3);
+    for (int i = 0; i < 4; ++i) {
+        const QString n = QString::number(i + 1);
+        labels_[i] = new QLineEdit(grid2_);
+        labels_[i]->setObjectName(QStringLiteral("field") + n + QStringLiteral("_label"));
+        values_[i] = new QLineEdit(grid2_);
+        values_[i]->setObjectName(QStringLiteral("field") + n + QStringLiteral("_value"));
+        auto* copy = makeButton(grid2_, QStringLiteral("copy") + n, QStringLiteral("copy"));
+        eyes_[i] = makeButton(grid2_, QStringLiteral("eye") + n, QStringLiteral("eye"));
+        g2->addWidget(labels_[i], i, 0);
+        g2->addWidget(values_[i], i, 1);
+        g2->addWidget(copy, i, 2);
+        g2->addWidget(eyes_[i], i, 3);
+        connect(copy, &QToolButton::clicked, this, [this, copy] { copy1Click(copy); });
+    }
+    auto* generate =
+        makeButton(grid2_, QStringLiteral("GeneratePassword"), QStringLiteral("password-generate"),
+                   QStringLiteral("Generate a password"));
+    g2->addWidget(generate, 1, 4);
+    auto* openUrl =
+        makeButton(grid2_, QStringLiteral("open_url"), QStringLiteral("internet-web-browser"),
+                   QStringLiteral("Open the address"));
+    g2->addWidget(openUrl, 2, 4);
+    scrollLayout->addWidget(grid2_);
+
+    labelNotas_ = namedBox(layoutScroll_, QStringLiteral("Layout_Label_Notas"));
+    labelNotas_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* notesRow = new QHBoxLayout(labelNotas_);
+    notesRow->addWidget(makeLabel(labelNotas_, QStringLiteral("L_Notas_008")));
+    notesRow->addStretch();
+    auto* copyNotes = makeButton(labelNotas_, QStringLiteral("copy_notes"), QStringLiteral("copy"));
+    notesRow->addWidget(copyNotes);
+    scrollLayout->addWidget(labelNotas_);
+
+    notes_ = new QPlainTextEdit(layoutScroll_);
+    notes_->setObjectName(QStringLiteral("notes"));
+    notes_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    notes_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    scrollLayout->addWidget(notes_, 1);
+    scroll_->setWidget(layoutScroll_);
+    editLayout->addWidget(scroll_, 1);
+
+    // Bottom: the time stamps, shown only in debug mode.
+    layoutBottom_ = namedBox(layoutEdit_, QStringLiteral("Layout_Bottom"));
+    layoutBottom_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* bottom = new QVBoxLayout(layoutBottom_);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    metadata_ = namedBox(layoutBottom_, QStringLiteral("Layout_Metadata"));
+    auto* meta = new QGridLayout(metadata_);
+    created_ = makeLabel(metadata_, QStringLiteral("l_created_at"));
+    updated_ = makeLabel(metadata_, QStringLiteral("l_updated_at"));
+    deleted_ = makeLabel(metadata_, QStringLiteral("l_deleted_at"));
+    synced_ = makeLabel(metadata_, QStringLiteral("l_synced_at"));
+    meta->addWidget(created_, 0, 0);
+    meta->addWidget(updated_, 0, 1);
+    meta->addWidget(deleted_, 1, 0);
+    meta->addWidget(synced_, 1, 1);
+    bottom->addWidget(metadata_);
+    editLayout->addWidget(layoutBottom_);
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(1000);
+    timer1_->setSingleShot(true);
+
+    boundEdits_.insert(QStringLiteral("description"), description_);
+    for (int i = 0; i < 4; ++i) {
+        boundEdits_.insert(labels_[i]->objectName(), labels_[i]);
+        boundEdits_.insert(values_[i]->objectName(), values_[i]);
+    }
+    for (auto it = boundEdits_.cbegin(); it != boundEdits_.cend(); ++it) {
+        const QString column = it.key();
+        connect(it.value(), &QLineEdit::textEdited, this, [this, column](const QString& text) {
+            if (bound_ && !loading_) cursor().setField(column, text);
+        });
+    }
+    connect(notes_, &QPlainTextEdit::textChanged, this, [this] {
+        if (loading_) return;
+        if (bound_) {
+            if (!cursor().isEditing()) cursor().edit();
+            notesDirty_ = true;
+        }
+        notesChange();
+    });
+    values_[1]->installEventFilter(this);
+    notes_->viewport()->installEventFilter(this);
+
+    connect(exit, &QToolButton::clicked, this, [this] { Exit_Tab_EditClick(); });
+    connect(remove, &QToolButton::clicked, this, [this] { b_edit_deleteClick(); });
+    connect(cancel, &QToolButton::clicked, this, [this] { b_edit_cancelClick(); });
+    connect(save, &QToolButton::clicked, this, [this] { b_saveClick(); });
+    connect(help, &QToolButton::clicked, this, [this] { window_.showHelp(5); });
+    connect(generate, &QToolButton::clicked, this, [this] { GeneratePasswordClick(); });
+    connect(openUrl, &QToolButton::clicked, this, [this] { open_urlClick(); });
+    connect(copyNotes, &QToolButton::clicked, this, [this] { copy_notesClick(); });
+    connect(timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(&window_, &MainWindow::debugSwitchChanged, this,
+            [this](bool on) { applyDebugVisibility(on); });
+    applyDebugVisibility(false);
+}
+
+RecordCursor& EditorPage::cursor() const {
+    return window_.recordListPage()->cursor();
+}
+
+bool EditorPage::isShowing() const {
+    return window_.currentPage() == this;
+}
+
+void EditorPage::hideRevealButtons() {
+    for (QToolButton* eye : eyes_) eye->hide();
+}
+
+void EditorPage::applyDebugVisibility(bool on) {
+    guid_->setVisible(on);
+    metadata_->setVisible(on);
+}
+
+void EditorPage::BindEditFields() {
+    if (bound_) return;
+    bound_ = true;
+    RecordCursor& c = cursor();
+    // The boxes follow the cursor; while the editor is not showing they catch up when it is.
+    const auto follow = [this] {
+        if (isShowing()) {
+            loadBoundControls();
+        } else {
+            stale_ = true;
+        }
+    };
+    connect(&c, &RecordCursor::recordChanged, this, follow);
+    connect(&c, &RecordCursor::currentRowChanged, this, follow);
+    connect(&c, &RecordCursor::fieldChanged, this, [this](int column) { loadField(column); });
+    stale_ = true;
+}
+
+void EditorPage::loadBoundControls() {
+    if (!bound_) return;
+    const RecordCursor& c = cursor();
+    loading_ = true;
+    for (auto it = boundEdits_.cbegin(); it != boundEdits_.cend(); ++it) {
+        const QString text = c.fieldText(it.key());
+        if (it.value()->text() != text) it.value()->setText(text);
+    }
+    const QString notes = c.fieldText(QStringLiteral("notes"));
+    if (notes_->toPlainText() != notes) notes_->setPlainText(notes);
+    notesDirty_ = false;
+    loading_ = false;
+    stale_ = false;
+}
+
+void EditorPage::loadField(int column) {
+    if (stale_) return;
+    const RecordCursor& c = cursor();
+    const QString name = c.columns().value(column);
+    loading_ = true;
+    if (QLineEdit* edit = boundEdits_.value(name)) {
+        const QString text = c.fieldText(name);
+        if (edit->text() != text) edit->setText(text);
+    } else if (name == QLatin1String("notes")) {
+        const QString text = c.fieldText(name);
+        if (notes_->toPlainText() != text) notes_->setPlainText(text);
+        notesDirty_ = false;
+    }
+    loading_ = false;
+}
+
+void EditorPage::flushNotes() {
+    if (!notesDirty_) return;
+    notesDirty_ = false;
+    cursor().setField(QStringLiteral("notes"), notes_->toPlainText());
+}
+
+void EditorPage::showEvent(QShowEvent* event) {
+    if (stale_) loadBoundControls();
+    QWidget::showEvent(event);
+}
+
+bool EditorPage::Check_If_Empty() {
+    QString joined = description_->text();
+    for (const QLineEdit* value : values_) joined += value->text();
+    joined += notes_->toPlainText();
+    return trimControl(joined).isEmpty();
+}
+
+bool EditorPage::Categories_Have_Changed() {
+    return categories_->currentText() != category_in_ || types_->currentText() != type_in_;
+}
+
+void EditorPage::Show_MetaData() {
+    const RecordCursor& c = cursor();
+    guid_->setText(c.fieldText(QStringLiteral("guid")));
+    created_->setText(QStringLiteral("Created: ") +
+                      metadataText(c.field(QStringLiteral("created_at"))));
+    updated_->setText(QStringLiteral("updated: ") +
+                      metadataText(c.field(QStringLiteral("updated_at"))));
+    deleted_->setText(QStringLiteral("Deleted: ") +
+                      metadataText(c.field(QStringLiteral("deleted_at"))));
+    synced_->setText(QStringLiteral("Synced: ") +
+                     metadataText(c.field(QStringLiteral("synced_at"))));
+}
+
+void EditorPage::Refresh_Categories_Edit() {
+    PopulateComboBox(categories_, categoryList(window_.ctx().db), false);
+}
+
+void EditorPage::Refresh_Types_Edit() {
+    PopulateComboBox(types_, typeList(window_.ctx().db), false);
+}
+
+void EditorPage::AskConfirmation(const QString& mensagem,
+                                 const std::function<void()>& OnConfirm_Yes,
+                                 const std::function<void()>& OnConfirm_No) {
+    const bool yes = window_.ctx().dialogs.askYesNo(mensagem);
+    if (yes) {
+        OnConfirm_Yes();
+    } else {
+        OnConfirm_No();
+    }
+}
+
+void EditorPage::openEditor() {
+    window_.showPage(this);
+    Adjust_Edit_Heigh();
+    scroll_->verticalScrollBar()->setValue(0);
+}
+
+void EditorPage::b_addClick() {
+    AppContext& ctx = window_.ctx();
+    RecordListPage* list = window_.recordListPage();
+    insertMode_ = true;
+    categoriesChanged_ = false;
+    Refresh_Categories_Edit();
+    Refresh_Types_Edit();
+    category_in_ = list->categoryFilterValue();
+    type_in_ = list->typeFilterValue();
+
+    NewRecord record;
+    record.guid = NewGuid();
+    record.category = category_in_;
+    record.type = type_in_;
+    record.field1Label = QStringLiteral("User:");
+    record.field2Label = QStringLiteral("Password:");
+    record.field3Label = QStringLiteral("url:");
+    record.field4Label = QStringLiteral("other:");
+    try {
+        cursor().AddRecord(record);
+        logLine(window_.logSink(), QStringLiteral("Success adding a record"));
+    } catch (const std::exception& e) {
+        ctx.db.close();
+        const QString text = QStringLiteral("Error adding a record - ") + errorText(e);
+        logLine(window_.logSink(), text);
+        ctx.dialogs.message(text);
+        return;
+    }
+    loadBoundControls();
+    SelectComboEditItemByValue(categories_, category_in_, ctx.dialogs);
+    SelectComboEditItemByValue(types_, type_in_, ctx.dialogs);
+    Show_MetaData();
+    openEditor();
+    description_->setFocus();
+}
+
+void EditorPage::b_editClick() {
+    RecordCursor& c = cursor();
+    if (c.rowCount() == 0 || !c.hasCurrent()) return;
+    insertMode_ = false;
+    categoriesChanged_ = false;
+    loadBoundControls();
+    Show_MetaData();
+    Refresh_Categories_Edit();
+    Refresh_Types_Edit();
+    SelectComboEditItemByValue(categories_, c.fieldText(QStringLiteral("category")),
+                               window_.ctx().dialogs);
+    SelectComboEditItemByValue(types_, c.fieldText(QStringLiteral("type")), window_.ctx().dialogs);
+    category_in_ = categories_->currentText();
+    type_in_ = types_->currentText();
+    values_[1]->setEchoMode(MaskPassword() ? QLineEdit::Password : QLineEdit::Normal);
+    openEditor();
+    if (!timer1Started_) {
+        timer1Started_ = true;
+        timer1_->start();
+    }
+}
+
+bool EditorPage::requireDescription() {
+    if (!trimControl(description_->text()).isEmpty()) return true;
+    description_->setFocus();
+    window_.ctx().dialogs.message(kNeedDescription);
+    return false;
+}
+
+void EditorPage::b_saveClick() {
+    if (!requireDescription()) return;
+    RecordCursor& c = cursor();
+    flushNotes();
+    if (c.isEditing()) c.post();
+    if (Categories_Have_Changed()) {
+        categoriesChanged_ = true;
+        category_in_ = categories_->currentText();
+        type_in_ = types_->currentText();
+        c.setField(QStringLiteral("category"), category_in_);
+        c.setField(QStringLiteral("type"), type_in_);
+        c.post();
+    }
+}
+
+void EditorPage::b_edit_cancelClick() {
+    notesDirty_ = false;
+    RecordCursor& c = cursor();
+    if (c.isEditing()) c.cancel();
+    // The boxes show the stored values again even when the cursor had nothing to discard.
+    loadBoundControls();
+}
+
+void EditorPage::leaveTo_Main(bool refreshList) {
+    if (refreshList) window_.recordListPage()->Refresh_Vault();
+    window_.Change_2_Main_Tab();
+}
 
 void EditorPage::Exit_Tab_EditClick() {
-    window_.Change_2_Main_Tab();
+    RecordCursor& c = cursor();
+    RecordListPage* list = window_.recordListPage();
+    flushNotes();
+    if (Check_If_Empty()) {
+        c.deleteCurrentRow();
+        leaveTo_Main(insertMode_);
+        return;
+    }
+    if (!requireDescription()) return;
+    list->rememberFilters(list->selectedCategoryText(), list->selectedTypeText());
+    if (Categories_Have_Changed()) {
+        categoriesChanged_ = true;
+        c.setField(QStringLiteral("category"), categories_->currentText());
+        c.setField(QStringLiteral("type"), types_->currentText());
+    }
+    if (c.isEditing()) {
+        AskConfirmation(
+            QStringLiteral("Deseja gravar as alterações?"), [this] { Answer_Yes(); },
+            [this] { Answer_No(); });
+        return;
+    }
+    if (categoriesChanged_) list->Refresh_Main_Categories();
+    leaveTo_Main(insertMode_);
+}
+
+void EditorPage::Answer_Yes() {
+    RecordCursor& c = cursor();
+    c.post();
+    c.refresh();
+    if (categoriesChanged_) window_.recordListPage()->Refresh_Main_Categories();
+    leaveTo_Main(insertMode_);
+}
+
+void EditorPage::Answer_No() {
+    notesDirty_ = false;
+    cursor().cancel();
+    leaveTo_Main(insertMode_);
+}
+
+void EditorPage::b_edit_deleteClick() {
+    AskConfirmation(
+        QStringLiteral("Tem a certeza que deseja apagar este registo?"),
+        [this] { DeleteRecord_Yes(); }, [this] { DeleteRecord_No(); });
+}
+
+void EditorPage::DeleteRecord_Yes() {
+    RecordCursor& c = cursor();
+    flushNotes();
+    c.setField(QStringLiteral("deleted"), 1);
+    c.post();
+    c.refresh();
+    leaveTo_Main(insertMode_);
 }
 
 }  // namespace karvel

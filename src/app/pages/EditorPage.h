@@ -1,12 +1,25 @@
 #pragma once
 
+#include <QHash>
 #include <QWidget>
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QScrollArea;
+class QTimer;
+class QToolButton;
 
 namespace karvel {
 
 class MainWindow;
+class RecordCursor;
 
-// Tab_Edit: the record editor.
+// Tab_Edit: the record editor. Its ten bound boxes show the current record of the record cursor
+// and turn what the user types into pending changes of that record.
 class EditorPage : public QWidget {
     Q_OBJECT
   public:
@@ -15,12 +28,97 @@ class EditorPage : public QWidget {
     void hideRevealButtons();
     void BindEditFields();
     void Adjust_Edit_Heigh();
+    int CalculateMemoHeight(QPlainTextEdit* memo);
 
+    // Handlers.
+    void b_addClick();
+    void b_editClick();
+    void b_saveClick();
+    void b_edit_cancelClick();
+    void b_edit_deleteClick();
     // Back arrow (also run by the Escape key).
     void Exit_Tab_EditClick();
+    void copy1Click(QToolButton* sender);
+    void copy_notesClick();
+    void open_urlClick();
+    void GeneratePasswordClick();
+    void notesChange();
+    void Timer1Timer();
+
+    bool Check_If_Empty();
+    bool Categories_Have_Changed();
+    bool MaskPassword();
+    void Show_MetaData();
+    void Refresh_Categories_Edit();
+    void Refresh_Types_Edit();
+    // The modal Yes/No question; the chosen action runs after it has closed.
+    void AskConfirmation(const QString& mensagem, const std::function<void()>& OnConfirm_Yes,
+                         const std::function<void()>& OnConfirm_No);
+
+    bool isInsertMode() const { return insertMode_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
+    RecordCursor& cursor() const;
+    bool isShowing() const;
+    // Bound boxes <- cursor.
+    void loadBoundControls();
+    void loadField(int column);
+    // Bound boxes -> cursor: the notes text reaches the record here, not on every keystroke.
+    void flushNotes();
+    void applyDebugVisibility(bool on);
+    bool requireDescription();
+    void openEditor();
+    void leaveTo_Main(bool refreshList);
+
+    void Answer_Yes();
+    void Answer_No();
+    void DeleteRecord_Yes();
+    void DeleteRecord_No() {}
+
     MainWindow& window_;
+    bool bound_ = false;
+    bool loading_ = false;
+    bool stale_ = true;
+    bool notesDirty_ = false;
+
+    // Editor state.
+    bool insertMode_ = false;         // Global_Is_Insert_Mode
+    bool categoriesChanged_ = false;  // Global_update_categorias_tipos
+    QString category_in_;
+    QString type_in_;
+    bool timer1Started_ = false;
+    int lastNotesHeight_ = 0;
+    bool dragging_ = false;
+    int lastDragY_ = 0;
+
+    QLabel* guid_;
+    QComboBox* categories_;
+    QComboBox* types_;
+    QLineEdit* description_;
+    std::array<QLineEdit*, 4> labels_{};
+    std::array<QLineEdit*, 4> values_{};
+    std::array<QToolButton*, 4> eyes_{};
+    QPlainTextEdit* notes_;
+    QLabel* created_;
+    QLabel* updated_;
+    QLabel* deleted_;
+    QLabel* synced_;
+    QWidget* metadata_;
+    QWidget* layoutEdit_;
+    QWidget* layoutTop_;
+    QWidget* grid1_;
+    QWidget* grid2_;
+    QWidget* labelNotas_;
+    QWidget* layoutBottom_;
+    QWidget* layoutScroll_;
+    QScrollArea* scroll_;
+    QTimer* timer1_;
+    // Column name -> bound line edit (the notes memo is handled on its own).
+    QHash<QString, QLineEdit*> boundEdits_;
 };
 
 }  // namespace karvel

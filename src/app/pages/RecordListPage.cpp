@@ -2,28 +2,75 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
+#include "app/ComboLists.h"
+#include "app/ErrorText.h"
 #include "app/MainWindow.h"
+#include "app/RecordListModel.h"
 #include "app/Widgets.h"
+#include "app/pages/EditorPage.h"
+#include "app/pages/MaintenancePage.h"
+#include "app/pages/SyncPage.h"
+#include "platform/Error.h"
+#include "store/RecordCursor.h"
+#include "store/RecordListQuery.h"
 
 namespace karvel {
 
+namespace {
+
+QToolButton* makeClearButton(QWidget* parent, const QString& name) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(QStringLiteral("x"));
+    button->setAutoRaise(true);
+    return button;
+}
+
+// A named box around one control, so the filter row can be sized by its parts.
+QWidget* wrap(QWidget* parent, const QString& name, QWidget* content) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(name);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    content->setParent(box);
+    layout->addWidget(content);
+    return box;
+}
+
+}  // namespace
+
 RecordListPage::RecordListPage(MainWindow& window) : window_(window) {
     setObjectName(QStringLiteral("Tab_Main"));
+    cursor_ = new RecordCursor(window_.ctx().db, this);
+    cursor_->setObjectName(QStringLiteral("FDQuery_Vault"));
+    model_ = new RecordListModel(*cursor_, this);
+
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(makeButton(this, QStringLiteral("b_add"), QStringLiteral("list-add")));
-    top->addWidget(makeButton(this, QStringLiteral("b_edit"), QStringLiteral("document-edit")));
+    auto* add = makeButton(this, QStringLiteral("b_add"), QStringLiteral("list-add"));
+    auto* edit = makeButton(this, QStringLiteral("b_edit"), QStringLiteral("document-edit"));
+    auto* sync = makeButton(this, QStringLiteral("b5_sync"), QStringLiteral("sync"));
+    auto* tools = makeButton(this, QStringLiteral("B_Debug"), QStringLiteral("tools"));
+    auto* help = makeButton(this, QStringLiteral("B_Help_Main"), QStringLiteral("help"));
+    top->addWidget(add);
+    top->addWidget(edit);
     top->addStretch();
-    top->addWidget(makeButton(this, QStringLiteral("b5_sync"), QStringLiteral("sync")));
-    top->addWidget(makeButton(this, QStringLiteral("B_Debug"), QStringLiteral("tools")));
-    top->addWidget(makeButton(this, QStringLiteral("B_Help_Main"), QStringLiteral("help")));
+    top->addWidget(sync);
+    top->addWidget(tools);
+    top->addWidget(help);
     languageCombo_ = new QComboBox(this);
     languageCombo_->setObjectName(QStringLiteral("ComboBox_Language_Main"));
     languageCombo_->addItems({QStringLiteral("Português"), QStringLiteral("English")});
@@ -35,7 +82,29 @@ RecordListPage::RecordListPage(MainWindow& window) : window_(window) {
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("v_pesquisa"));
     searchRow->addWidget(search_, 1);
+    clearSearch_ = makeClearButton(this, QStringLiteral("CornerButton1"));
+    searchRow->addWidget(clearSearch_);
     layout->addLayout(searchRow);
+
+    groups_ = new QWidget(this);
+    groups_->setObjectName(QStringLiteral("Layout_Grupos"));
+    auto* groupsRow = new QHBoxLayout(groups_);
+    groupsRow->setContentsMargins(0, 0, 0, 0);
+    groupsRow->setSpacing(4);
+    categories_ = new QComboBox;
+    categories_->setObjectName(QStringLiteral("ComboBox_Categories"));
+    types_ = new QComboBox;
+    types_->setObjectName(QStringLiteral("ComboBox_Types"));
+    auto* clearCategory = makeClearButton(nullptr, QStringLiteral("CornerButton4"));
+    auto* clearType = makeClearButton(nullptr, QStringLiteral("CornerButton2"));
+    categoriesBox_ = wrap(groups_, QStringLiteral("Layout_Categorias"), categories_);
+    categoriesClear_ = wrap(groups_, QStringLiteral("Layout_Categorias_C"), clearCategory);
+    typesBox_ = wrap(groups_, QStringLiteral("Layout_Tipos"), types_);
+    typesClear_ = wrap(groups_, QStringLiteral("Layout_Tipos_C"), clearType);
+    for (QWidget* part : {categoriesBox_, categoriesClear_, typesBox_, typesClear_})
+        groupsRow->addWidget(part);
+    groupsRow->addStretch();
+    layout->addWidget(groups_);
 
     auto* switches = new QHBoxLayout;
     showDeleted_ = new QCheckBox(this);
@@ -48,11 +117,59 @@ RecordListPage::RecordListPage(MainWindow& window) : window_(window) {
     switches->addStretch();
     switches->addWidget(count_);
     layout->addLayout(switches);
-    layout->addStretch();
+
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("StringGrid_Vault"));
+    grid_->setModel(model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setWordWrap(false);
+    grid_->verticalHeader()->hide();
+    // Rows of one height let the view skip measuring each of a hundred thousand rows.
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->horizontalHeader()->setSectionsMovable(true);
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grid_->setColumnWidth(0, 250);
+    layout->addWidget(grid_, 1);
+    // The list may be filled while the page is hidden and not yet sized: the column follows the
+    // grid once it has its real width.
+    grid_->viewport()->installEventFilter(this);
+
+    searchTimer_ = new QTimer(this);
+    searchTimer_->setObjectName(QStringLiteral("Timer_Pesquisa"));
+    searchTimer_->setInterval(window_.ctx().config.searchDelayMs);
+    searchTimer_->setSingleShot(true);
 
     connect(debug_, &QCheckBox::toggled, &window_, &MainWindow::debugSwitchChanged);
     connect(languageCombo_, &QComboBox::currentIndexChanged, this,
             [this](int index) { window_.languageComboChanged(index); });
+    connect(add, &QToolButton::clicked, this, [this] { window_.editorPage()->b_addClick(); });
+    connect(edit, &QToolButton::clicked, this, [this] { window_.editorPage()->b_editClick(); });
+    connect(sync, &QToolButton::clicked, this, [this] { window_.showPage(window_.syncPage()); });
+    connect(tools, &QToolButton::clicked, this,
+            [this] { window_.showPage(window_.maintenancePage()); });
+    connect(help, &QToolButton::clicked, this, [this] { window_.showHelp(4); });
+
+    connect(search_, &QLineEdit::textEdited, this, [this] { v_pesquisaTyping(); });
+    connect(searchTimer_, &QTimer::timeout, this, [this] { Timer_PesquisaTimer(); });
+    connect(clearSearch_, &QToolButton::clicked, this, [this] { CornerButton1Click(); });
+    connect(clearCategory, &QToolButton::clicked, this, [this] { CornerButton4Click(); });
+    connect(clearType, &QToolButton::clicked, this, [this] { CornerButton2Click(); });
+    connect(categories_, &QComboBox::currentIndexChanged, this,
+            [this] { ComboBox_CategoriesChange(); });
+    connect(types_, &QComboBox::currentIndexChanged, this, [this] { ComboBox_TypesChange(); });
+    connect(showDeleted_, &QCheckBox::toggled, this, [this] { c_show_deleted_003Change(); });
+    connect(grid_, &QTableView::doubleClicked, this, [this] { StringGrid_VaultCellDblClick(); });
+
+    // Moving the selection moves the cursor, and a cursor that moves on its own moves the
+    // selection.
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!followingCursor_ && current.isValid()) cursor_->setCurrentRow(current.row());
+            });
+    connect(cursor_, &RecordCursor::currentRowChanged, this,
+            [this](int row) { followCursor(row); });
 }
 
 bool RecordListPage::debugSwitchChecked() const {
@@ -63,12 +180,160 @@ void RecordListPage::focusSearch() {
     search_->setFocus();
 }
 
-void RecordListPage::Refresh_Vault() {}
+void RecordListPage::followCursor(int row) {
+    followingCursor_ = true;
+    if (row >= 0) {
+        grid_->selectionModel()->setCurrentIndex(
+            model_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        grid_->selectionModel()->clear();
+    }
+    followingCursor_ = false;
+}
 
-void RecordListPage::Refresh_Categories() {}
+void RecordListPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (groupsPending_) Adjust_Groups();
+}
 
-void RecordListPage::Refresh_Types() {}
+bool RecordListPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_->viewport() && event->type() == QEvent::Resize) widenColumn();
+    return QWidget::eventFilter(watched, event);
+}
 
-void RecordListPage::Adjust_Groups() {}
+void RecordListPage::widenColumn() {
+    if (model_->columnCount() > 0) grid_->setColumnWidth(0, grid_->viewport()->width());
+}
+
+void RecordListPage::Refresh_Vault() {
+    AppContext& ctx = window_.ctx();
+    const LogSink log = window_.logSink();
+    try {
+        RecordListFilter filter;
+        filter.searchText = search_->text();
+        if (categories_->currentIndex() > 0) filter.category = categories_->currentText();
+        if (types_->currentIndex() > 0) filter.type = types_->currentText();
+        filter.showDeleted = showDeleted_->isChecked();
+        const BoundQuery query = buildRecordListQuery(filter);
+        logLine(log, query.sql);
+        cursor_->open(query);
+        const int rows = cursor_->rowCount();
+        logLine(log, rows > 0 ? QString::number(rows) + QStringLiteral(" records found.")
+                              : QStringLiteral("No records found."));
+        count_->setText(ctx.translations.text(4, ctx.language) + QString::number(rows));
+    } catch (const std::exception& e) {
+        // The next statement opens the connection again with the same settings.
+        ctx.db.close();
+        const QString text = QStringLiteral("Error query the table - ") + errorText(e);
+        logLine(log, text);
+        ctx.dialogs.message(text);
+    }
+    widenColumn();
+    emit vaultRefreshed();
+}
+
+void RecordListPage::Refresh_Categories() {
+    const LogSink log = window_.logSink();
+    logLine(log, QStringLiteral("sql cat"));
+    logLine(log, QStringLiteral("open cat"));
+    const QStringList values = categoryList(window_.ctx().db);
+    logLine(log, QStringLiteral("pop cat"));
+    const bool moved = PopulateComboBox(categories_, values, true);
+    logLine(log, QStringLiteral("end pop cat"));
+    if (moved) ComboBox_CategoriesChange();
+}
+
+void RecordListPage::Refresh_Types() {
+    if (PopulateComboBox(types_, typeList(window_.ctx().db), true)) ComboBox_TypesChange();
+}
+
+void RecordListPage::Refresh_Main_Categories() {
+    Refresh_Categories();
+    SelectComboBoxItemByText(categories_, rememberedCategory_);
+    Refresh_Types();
+    SelectComboBoxItemByText(types_, rememberedType_);
+}
+
+void RecordListPage::Adjust_Groups() {
+    // It runs right after the login, while the login page still shows, and a page of the stack
+    // that has never shown has no real widths yet: the split then happens when the page first
+    // shows.
+    if (!isVisible()) {
+        groupsPending_ = true;
+        return;
+    }
+    groupsPending_ = false;
+    // Halves round to even.
+    const double room =
+        (groups_->width() - typesClear_->width() - categoriesClear_->width() - 16) / 2.0;
+    const int width = qMax(0, int(std::lrint(room)));
+    typesBox_->setFixedWidth(width);
+    categoriesBox_->setFixedWidth(width);
+}
+
+QString RecordListPage::selectedCategoryText() const {
+    return categories_->currentText();
+}
+
+QString RecordListPage::selectedTypeText() const {
+    return types_->currentText();
+}
+
+QString RecordListPage::categoryFilterValue() const {
+    return categories_->currentIndex() > 0 ? categories_->currentText() : QString();
+}
+
+QString RecordListPage::typeFilterValue() const {
+    return types_->currentIndex() > 0 ? types_->currentText() : QString();
+}
+
+void RecordListPage::rememberFilters(const QString& category, const QString& type) {
+    rememberedCategory_ = category;
+    rememberedType_ = type;
+}
+
+void RecordListPage::v_pesquisaTyping() {
+    searchTimer_->stop();
+    searchTimer_->start();
+}
+
+void RecordListPage::Timer_PesquisaTimer() {
+    searchTimer_->stop();
+    Refresh_Vault();
+}
+
+void RecordListPage::CornerButton1Click() {
+    search_->clear();
+    Refresh_Vault();
+}
+
+// The reset itself refreshes the list once; the change signal would only run the same query again.
+void RecordListPage::CornerButton2Click() {
+    const QSignalBlocker quiet(types_);
+    types_->setCurrentIndex(0);
+    Refresh_Vault();
+}
+
+void RecordListPage::CornerButton4Click() {
+    const QSignalBlocker quiet(categories_);
+    categories_->setCurrentIndex(0);
+    Refresh_Vault();
+}
+
+void RecordListPage::ComboBox_CategoriesChange() {
+    Refresh_Vault();
+}
+
+void RecordListPage::ComboBox_TypesChange() {
+    Refresh_Vault();
+}
+
+void RecordListPage::c_show_deleted_003Change() {
+    Refresh_Vault();
+}
+
+void RecordListPage::StringGrid_VaultCellDblClick() {
+    window_.editorPage()->b_editClick();
+}
 
 }  // namespace karvel

@@ -6,10 +6,15 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QTableView;
+class QTimer;
+class QToolButton;
 
 namespace karvel {
 
 class MainWindow;
+class RecordCursor;
+class RecordListModel;
 
 // Tab_Main: the record list with its search, filters and tool icons.
 class RecordListPage : public QWidget {
@@ -21,18 +26,71 @@ class RecordListPage : public QWidget {
     bool debugSwitchChecked() const;
     void focusSearch();
 
+    // The record cursor that the list shows and the editor edits (FDQuery_Vault).
+    RecordCursor& cursor() const { return *cursor_; }
+
     void Refresh_Vault();
     void Refresh_Categories();
     void Refresh_Types();
+    // Both filter lists rebuilt, then the remembered entries selected again.
+    void Refresh_Main_Categories();
     void Adjust_Groups();
 
+    // The selected filter entries: their texts (the placeholders included), and the text as a
+    // filter value, empty for the placeholder.
+    QString selectedCategoryText() const;
+    QString selectedTypeText() const;
+    QString categoryFilterValue() const;
+    QString typeFilterValue() const;
+    void rememberFilters(const QString& category, const QString& type);
+
+    // Handlers of the page's controls.
+    void v_pesquisaTyping();
+    void Timer_PesquisaTimer();
+    void CornerButton1Click();
+    void CornerButton2Click();
+    void CornerButton4Click();
+    void ComboBox_CategoriesChange();
+    void ComboBox_TypesChange();
+    void c_show_deleted_003Change();
+    void StringGrid_VaultCellDblClick();
+
+  signals:
+    // Sent after every run of Refresh_Vault, whether the query worked or not.
+    void vaultRefreshed();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
   private:
+    void followCursor(int row);
+    void widenColumn();
+
     MainWindow& window_;
+    RecordCursor* cursor_;
+    RecordListModel* model_;
     QLineEdit* search_;
+    QToolButton* clearSearch_;
+    QComboBox* categories_;
+    QComboBox* types_;
+    QWidget* groups_;
+    QWidget* categoriesBox_;
+    QWidget* categoriesClear_;
+    QWidget* typesBox_;
+    QWidget* typesClear_;
     QCheckBox* showDeleted_;
     QCheckBox* debug_;
     QLabel* count_;
     QComboBox* languageCombo_;
+    QTableView* grid_;
+    QTimer* searchTimer_;
+
+    // Global_Main_Page_categories_Text / Global_Main_Page_types_Text.
+    QString rememberedCategory_;
+    QString rememberedType_;
+    bool followingCursor_ = false;
+    bool groupsPending_ = false;
 };
 
 }  // namespace karvel

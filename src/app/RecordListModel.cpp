@@ -1,0 +1,40 @@
+#include "app/RecordListModel.h"
+
+#include "store/RecordCursor.h"
+
+namespace karvel {
+
+RecordListModel::RecordListModel(RecordCursor& cursor, QObject* parent)
+    : QAbstractTableModel(parent), cursor_(cursor) {
+    connect(&cursor_, &RecordCursor::aboutToReset, this, [this] { beginResetModel(); });
+    connect(&cursor_, &RecordCursor::rowsReset, this, [this] {
+        description_ = cursor_.columnIndex(QStringLiteral("description"));
+        endResetModel();
+    });
+    connect(&cursor_, &RecordCursor::rowChanged, this, [this](int row) {
+        const QModelIndex changed = index(row, 0);
+        emit dataChanged(changed, changed);
+    });
+}
+
+int RecordListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : cursor_.rowCount();
+}
+
+int RecordListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 1;
+}
+
+QVariant RecordListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.column() != 0) return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    return cursor_.text(index.row(), description_);
+}
+
+QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section == 0)
+        return QStringLiteral("Descrição");
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+}  // namespace karvel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+namespace karvel {
+
+class RecordCursor;
+
+// The record list's one column, "Descrição", read straight from the cursor's rows: nothing is
+// copied per row, so a list of 100,000 records costs one reset.
+class RecordListModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit RecordListModel(RecordCursor& cursor, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  private:
+    RecordCursor& cursor_;
+    int description_ = -1;
+};
+
+}  // namespace karvel
