@@ -216,11 +216,13 @@ class MaintenancePagesTest : public QObject {
         QCOMPARE(
             s.db().query(QStringLiteral("SELECT count(*) FROM vault")).rows.at(0).at(0).toInt(), 3);
         const QStringList log = s.log();
-        QCOMPARE(log.size(), 12);
+        // The change's own lines, then the refreshed lists' lines.
+        QCOMPARE(log.size(), 18);
         QCOMPARE(log.first(), QStringLiteral("Creating temp database"));
         QCOMPARE(log.at(10), QStringLiteral("Detach done"));
-        QCOMPARE(log.last(), QStringLiteral("Success connecting/creating database at: ") +
+        QCOMPARE(log.at(11), QStringLiteral("Success connecting/creating database at: ") +
                                  s.vault.databasePath());
+        QCOMPARE(log.at(13), QStringLiteral("2 records found."));
         QVERIFY(!log.join(QString()).contains(QStringLiteral("Senha")));
         QVERIFY(s.find<QWidget>("Layout_Passwords")->isVisible());
         QCOMPARE(s.find<QLineEdit>("v_pass_1")->text(), kNewPassword + QStringLiteral("\t"));
@@ -267,7 +269,9 @@ class MaintenancePagesTest : public QObject {
                  QStringList({QStringLiteral("RestoreSQLCipherDatabase: ") + backup,
                               QStringLiteral("Database restored successfully from ") + backup}));
         QCOMPARE(vaultRows(s.db()), atBackup);
-        QCOMPARE(s.log().size(), 7);
+        // The seven lines of the restore and the two of the refreshed list.
+        QCOMPARE(s.log().size(), 9);
+        QCOMPARE(s.log().at(6), QStringLiteral("detattach db"));
 
         s.dialogs().messages.clear();
         s.click("B_Restore_016");

@@ -68,8 +68,7 @@ EditorPage::EditorPage(MainWindow& window) : window_(window) {
     guid_ = makeLabel(layoutTop_, QStringLiteral("l_guid"));
     guid_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* remove = makeButton(layoutTop_, QStringLiteral("b_edit_delete"), QStringLiteral("trash"));
-    auto* cancel =
-        makeButton(layoutTop_, QStringLiteral("b_edit_cancel"), QStringLiteral("edit-undo"));
+    auto* cancel = makeButton(layoutTop_, QStringLiteral("b_edit_cancel"), QStringLiteral("close"));
     auto* save = makeButton(layoutTop_, QStringLiteral("b_save"), QStringLiteral("check"));
     auto* help = makeButton(layoutTop_, QStringLiteral("B_Help_Edit"), QStringLiteral("help"));
     top->addWidget(exit);
@@ -133,13 +132,11 @@ EditorPage::EditorPage(MainWindow& window) : window_(window) {
         g2->addWidget(eyes_[i], i, 3);
         connect(copy, &QToolButton::clicked, this, [this, copy] { copy1Click(copy); });
     }
-    auto* generate =
-        makeButton(grid2_, QStringLiteral("GeneratePassword"), QStringLiteral("password-generate"),
-                   QStringLiteral("Generate a password"));
+    auto* generate = makeButton(grid2_, QStringLiteral("GeneratePassword"), QStringLiteral("key"),
+                                QStringLiteral("Generate a password"));
     g2->addWidget(generate, 1, 4);
-    auto* openUrl =
-        makeButton(grid2_, QStringLiteral("open_url"), QStringLiteral("internet-web-browser"),
-                   QStringLiteral("Open the address"));
+    auto* openUrl = makeButton(grid2_, QStringLiteral("open_url"), QStringLiteral("globe"),
+                               QStringLiteral("Open the address"));
     g2->addWidget(openUrl, 2, 4);
     scrollLayout->addWidget(grid2_);
 
