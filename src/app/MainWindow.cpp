@@ -396,12 +396,14 @@ bool MainWindow::filterBackKey(QObject* receiver, QEvent* event) {
     return true;
 }
 
-void MainWindow::FormVirtualKeyboardShown(const QRectF&) {
+void MainWindow::FormVirtualKeyboardShown(const QRectF& keyboard) {
     ctx_.keyboardVisible = true;
+    if (currentPage() == editor_) editor_->fitAboveKeyboard(int(keyboard.height()));
 }
 
 void MainWindow::FormVirtualKeyboardHidden(const QRectF&) {
     ctx_.keyboardVisible = false;
+    if (currentPage() == editor_) editor_->fitAboveKeyboard(0);
 }
 
 void MainWindow::FormActivate() {

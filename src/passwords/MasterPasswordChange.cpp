@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include "passwords/PasswordGenerator.h"
 #include "passwords/PasswordStrength.h"
 #include "platform/Error.h"
 #include "store/Database.h"
@@ -15,11 +16,7 @@ namespace {
 
 // Sixteen digits and lower-case letters from the secure source, for the work files' names.
 QString workFileToken() {
-    static const QString alphabet = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz");
-    QString token;
-    for (int i = 0; i < 16; ++i)
-        token.append(alphabet.at(int(QRandomGenerator::system()->bounded(alphabet.size()))));
-    return token;
+    return GenerateRandomPassword(16, false, true, true, false);
 }
 
 // A database file with the companions SQLite may leave beside it.

@@ -55,6 +55,7 @@ class TestNavigation : public QObject {
     void lastTabSkipsLoginAndIntro();
     void helpIcons_data();
     void helpIcons();
+    void onScreenKeyboardShrinksTheEditor();
 
   private:
     std::unique_ptr<TestVault> vault_;
@@ -232,6 +233,24 @@ void TestNavigation::helpIcons() {
     // The back arrow of the tour returns to where help was asked.
     QTest::mouseClick(control<QToolButton>(app, "Exit_Intro"), Qt::LeftButton);
     QCOMPARE(currentPage(app), from);
+}
+
+void TestNavigation::onScreenKeyboardShrinksTheEditor() {
+    TestApp& app = *app_;
+    app.window->resize(480, 800);
+    showPage(app, QStringLiteral("Tab_Edit"));
+    auto* scroll = app.window->findChild<QWidget*>(QStringLiteral("VertScrollBox1"));
+    const int top = app.window->findChild<QWidget*>(QStringLiteral("Layout_Edit_Top"))->height();
+    const int bottom = app.window->findChild<QWidget*>(QStringLiteral("Layout_Bottom"))->height();
+    const int full = app.window->height() - top - bottom;
+    app.window->FormVirtualKeyboardShown(QRectF(0, 500, 480, 300));
+    QCOMPARE(scroll->maximumHeight(), full - 300);
+    app.window->FormVirtualKeyboardHidden(QRectF());
+    QCOMPARE(scroll->maximumHeight(), full);
+    // On another page the editor is left alone.
+    showPage(app, QStringLiteral("Tab_Main"));
+    app.window->FormVirtualKeyboardShown(QRectF(0, 500, 480, 300));
+    QCOMPARE(scroll->maximumHeight(), full);
 }
 
 QTEST_MAIN(TestNavigation)

@@ -49,6 +49,9 @@ class EditorPage : public QWidget {
     bool Categories_Have_Changed();
     bool MaskPassword();
     void Show_MetaData();
+    // The on-screen keyboard covers keyboardHeight pixels at the bottom (0 when hidden): the
+    // scroll box shrinks so that the box being typed in stays above it.
+    void fitAboveKeyboard(int keyboardHeight);
     void Refresh_Categories_Edit();
     void Refresh_Types_Edit();
     // The modal Yes/No question; the chosen action runs after it has closed.

@@ -169,6 +169,11 @@ void EditorPage::Adjust_Edit_Heigh() {
     scroll_->setMaximumHeight(qMax(0, window()->height() - t - b));
 }
 
+void EditorPage::fitAboveKeyboard(int keyboardHeight) {
+    scroll_->setMaximumHeight(qMax(
+        0, window()->height() - keyboardHeight - layoutTop_->height() - layoutBottom_->height()));
+}
+
 void EditorPage::notesChange() {
     const int needed = neededMemoHeight(notes_);
     if (needed > layoutScroll_->height() && needed != lastNotesHeight_) Adjust_Edit_Heigh();

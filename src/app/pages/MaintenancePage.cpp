@@ -13,6 +13,7 @@
 
 #include "app/MainWindow.h"
 #include "app/Widgets.h"
+#include "app/pages/EditorPage.h"
 #include "app/pages/RecordListPage.h"
 #include "app/pages/SqlConsolePage.h"
 #include "i18n/UpdateStatus.h"
@@ -245,7 +246,9 @@ void MaintenancePage::B_Change_Password_Comfirm_025Click() {
     RecordListPage* list = window_.recordListPage();
     list->Refresh_Vault();
     list->Refresh_Types();
+    window_.editorPage()->Refresh_Types_Edit();
     list->Refresh_Categories();
+    window_.editorPage()->Refresh_Categories_Edit();
     ctx().dialogs.message(QStringLiteral("Palavra passe alterada com sucesso"));
 }
 
