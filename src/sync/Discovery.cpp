@@ -14,11 +14,12 @@ bool IsValidIPv4(const QString& text) {
     const QStringList parts = text.split(QLatin1Char('.'));
     if (parts.size() != 4) return false;
     for (const QString& part : parts) {
-        if (part.isEmpty() || part.size() > 3) return false;
+        if (part.isEmpty()) return false;
         for (const QChar c : part) {
             if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
         }
-        if (part.toInt() > 255) return false;
+        bool ok = false;
+        if (part.toInt(&ok) > 255 || !ok) return false;
     }
     return true;
 }
