@@ -111,7 +111,7 @@ void ServerScan::run(const QString& address, const QString& portText) {
 
     QTcpSocket probe;
     QString found;
-    for (const int limit : passLimits_) {
+    for (const int limit : {kFirstAttemptMs, kSecondAttemptMs}) {
         for (int host = 1; host <= 254 && found.isEmpty(); ++host) {
             const QString candidate = prefix + QLatin1Char('.') + QString::number(host);
             const QString trying =

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "platform/LogSink.h"
 
@@ -58,9 +57,6 @@ class ServerScan {
     void start(const QString& address, const QString& portText);
     bool isFinished() const;
 
-    // Shorter passes for tests; the defaults are 200 and 500 ms.
-    void setPassLimits(std::vector<int> limitsMs) { passLimits_ = std::move(limitsMs); }
-
   private:
     void run(const QString& address, const QString& portText);
     // Runs fn on the context's thread and waits; false when the scan was cancelled meanwhile.
@@ -68,7 +64,6 @@ class ServerScan {
 
     QObject* context_;
     ScanEvents events_;
-    std::vector<int> passLimits_{kFirstAttemptMs, kSecondAttemptMs};
     std::unique_ptr<QThread> thread_;
     std::atomic<bool> cancelled_{false};
 };

@@ -31,8 +31,9 @@ QByteArray remoteRecord(const QString& guid, const QString& updatedAt) {
         } else if (name == QLatin1String("guid")) {
             w.text(m.name, guid);
         } else if (m.kind == MemberKind::Time) {
-            w.text(m.name, name == QLatin1String("updated_at") ? updatedAt
-                                                               : QStringLiteral("2024-01-01 00:00:00"));
+            w.text(m.name, name == QLatin1String("updated_at")
+                               ? updatedAt
+                               : QStringLiteral("2024-01-01 00:00:00"));
         } else {
             w.text(m.name, name + QStringLiteral(" remote"));
         }
@@ -326,7 +327,8 @@ void TestSyncClient::sendPhaseOnWorkerThenReceiveOnCaller() {
             if (*line == "GET_COUNT") {
                 peer.send(countReply(1));
             } else if (*line == "GET_RECORDS") {
-                peer.send(remoteRecord(QStringLiteral("{R}"), QStringLiteral("2024-01-01 00:00:00")));
+                peer.send(
+                    remoteRecord(QStringLiteral("{R}"), QStringLiteral("2024-01-01 00:00:00")));
                 peer.send(kEndMarker);
             } else {
                 peer.send(statusReply(QStringLiteral("ignored"), guidOf(*line)));
@@ -379,12 +381,13 @@ void TestSyncClient::connectionTest() {
 
     client_->SendTestMessage(QStringLiteral("127.0.0.1"), port);
     QCOMPARE(lines(clientLog_),
-             (QStringList{QStringLiteral("Client: Connecting to server..."),
-                          QStringLiteral("Client: Connected to server OK"),
-                          QStringLiteral(R"(Client: Sent JSON "{"guid":"#TEST# Coração"}" to server)"),
-                          QStringLiteral(
-                              R"(Client: Server response: {"status":"ignored", "guid":"#TEST# Coração"})"),
-                          QStringLiteral("Client: Disconnected from server")}));
+             (QStringList{
+                 QStringLiteral("Client: Connecting to server..."),
+                 QStringLiteral("Client: Connected to server OK"),
+                 QStringLiteral(R"(Client: Sent JSON "{"guid":"#TEST# Coração"}" to server)"),
+                 QStringLiteral(
+                     R"(Client: Server response: {"status":"ignored", "guid":"#TEST# Coração"})"),
+                 QStringLiteral("Client: Disconnected from server")}));
     for (const LogEntry& e : clientLog_) QCOMPARE(e.level, LogLevel::Always);
     QVERIFY(!client_->isConnected());
     QCOMPARE(test::recordCount(*db_), qint64(0));
@@ -394,14 +397,16 @@ void TestSyncClient::connectionTest() {
              SyncClient::ConnectOutcome::Connected);
     clientLog_.clear();
     client_->SendTestMessage(QStringLiteral("127.0.0.1"), port);
-    QCOMPARE(lines(clientLog_).last(), QStringLiteral("Client: Connection Error - Already connected."));
+    QCOMPARE(lines(clientLog_).last(),
+             QStringLiteral("Client: Connection Error - Already connected."));
     QVERIFY(client_->isConnected());
     QVERIFY(client_->IdTCPClient1_Disconnect());
 
     clientLog_.clear();
     client_->SendTestMessage(QStringLiteral("127.0.0.1"), QStringLiteral("port"));
     QCOMPARE(lines(clientLog_),
-             QStringList{QStringLiteral("Client: Connection Error - 'port' is not a valid integer value")});
+             QStringList{
+                 QStringLiteral("Client: Connection Error - 'port' is not a valid integer value")});
 
     server.stop();
     clientLog_.clear();
@@ -430,8 +435,9 @@ void TestSyncClient::twoVaultsConverge() {
     both("{B1}", {}, "2024-01-01 00:00:00");
     both("{D1}", "2024-01-01 00:00:00", "2024-01-05 00:00:00");
     // Soft-deleted there after the copies parted.
-    serverDb.exec(QStringLiteral("UPDATE vault SET deleted = 1, updated_at = '2024-01-06 00:00:00' "
-                                 "WHERE guid = '{D1}'"));
+    serverDb.exec(
+        QStringLiteral("UPDATE vault SET deleted = 1, updated_at = '2024-01-06 00:00:00' "
+                       "WHERE guid = '{D1}'"));
 
     SyncState serverState;
     SyncServer server(serverDb, serverState, {});
