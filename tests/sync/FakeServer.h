@@ -40,8 +40,8 @@ class Peer {
     QTcpSocket& socket_;
 };
 
-// A server on 127.0.0.1 that plays a script on the first connection it accepts, on a thread of
-// its own, then closes that connection.
+// A server on 127.0.0.1 that plays a script on the first connection that sends something, on a
+// thread of its own, then closes that connection.
 class FakeServer {
   public:
     explicit FakeServer(std::function<void(Peer&)> script) {
@@ -51,8 +51,13 @@ class FakeServer {
             QTcpServer server;
             server.listen(QHostAddress::LocalHost, 0);
             ready->set_value(server.serverPort());
-            if (!server.waitForNewConnection(10000)) return;
-            std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+            std::unique_ptr<QTcpSocket> socket;
+            for (;;) {
+                if (!server.hasPendingConnections() && !server.waitForNewConnection(10000)) return;
+                socket.reset(server.nextPendingConnection());
+                // A probe opens and closes without a byte; the script is for the next one.
+                if (socket->bytesAvailable() > 0 || socket->waitForReadyRead(5000)) break;
+            }
             Peer peer(*socket);
             script(peer);
             socket->disconnectFromHost();
