@@ -2,10 +2,9 @@
 #include <signal.h>
 
 #include <QHostAddress>
-#include <iostream>
-#include <mutex>
 
 #include "cli/CliContext.h"
+#include "cli/StderrLog.h"
 #include "platform/Error.h"
 #include "sync/Protocol.h"
 #include "sync/SyncServer.h"
@@ -44,12 +43,7 @@ int runServe(CliContext& ctx, const QStringList& args) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     const bool debug = ctx.debug || parsed.flags.contains(QStringLiteral("--debug"));
-    std::mutex stderrMutex;
-    const LogSink log = [debug, &stderrMutex](const QString& line, LogLevel level) {
-        if (level == LogLevel::Debug && !debug) return;
-        std::lock_guard guard(stderrMutex);
-        std::cerr << line.toLocal8Bit().constData() << std::endl;
-    };
+    const LogSink log = threadSafeStderrLog(debug);
 
     sync::SyncState state;
     sync::SyncServer server(ctx.db, state, {log, log, {}});

@@ -1,8 +1,7 @@
 #include <QEventLoop>
-#include <iostream>
-#include <mutex>
 
 #include "cli/CliContext.h"
+#include "cli/StderrLog.h"
 #include "sync/Discovery.h"
 #include "sync/Protocol.h"
 #include "sync/SyncClient.h"
@@ -31,13 +30,7 @@ int runSync(CliContext& ctx, const QStringList& args) {
     const quint16 port = sync::portFromText(portText);
     if (!ctx.openVault()) return kFailure;
 
-    const bool debug = ctx.debug;
-    std::mutex stderrMutex;
-    const LogSink log = [debug, &stderrMutex](const QString& line, LogLevel level) {
-        if (level == LogLevel::Debug && !debug) return;
-        std::lock_guard guard(stderrMutex);
-        std::cerr << line.toLocal8Bit().constData() << std::endl;
-    };
+    const LogSink log = threadSafeStderrLog(ctx.debug);
     sync::SyncState state;
     sync::ClientEvents events;
     events.clientLog = log;

@@ -4,6 +4,7 @@
 #include <QVariantList>
 
 #include "store/Database.h"
+#include "sync/RecordJson.h"
 
 namespace karvel::test {
 
@@ -40,6 +41,28 @@ inline QVariant column(Database& db, const QString& guid, const QString& name) {
     const ResultSet r =
         db.query(QStringLiteral("SELECT %1 FROM vault WHERE guid = ?").arg(name), {guid});
     return r.rows.isEmpty() ? QVariant() : r.rows.first().first();
+}
+
+// A whole record JSON as a peer sends it: every text holds its member's name, flags are false,
+// time stamps are 2024-01-01 00:00:00 but for updated_at.
+inline QByteArray wireRecord(const QString& guid, const QString& updatedAt,
+                             const QString& notes = QStringLiteral("notes")) {
+    sync::JsonWriter w;
+    for (const sync::RecordMember& m : sync::kRecordMembers) {
+        const QString name = QLatin1String(m.name);
+        if (m.kind == sync::MemberKind::Flag) {
+            w.flag(m.name, false);
+        } else if (name == QLatin1String("guid")) {
+            w.text(m.name, guid);
+        } else if (name == QLatin1String("updated_at")) {
+            w.text(m.name, updatedAt);
+        } else if (m.kind == sync::MemberKind::Time) {
+            w.text(m.name, QStringLiteral("2024-01-01 00:00:00"));
+        } else {
+            w.text(m.name, name == QLatin1String("notes") ? notes : name);
+        }
+    }
+    return w.finish();
 }
 
 inline qint64 recordCount(Database& db) {

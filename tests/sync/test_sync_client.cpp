@@ -22,25 +22,6 @@ namespace {
 
 const QString kNever = QStringLiteral("1900-01-01 00:00:01");
 
-QByteArray remoteRecord(const QString& guid, const QString& updatedAt) {
-    JsonWriter w;
-    for (const RecordMember& m : kRecordMembers) {
-        const QString name = QLatin1String(m.name);
-        if (m.kind == MemberKind::Flag) {
-            w.flag(m.name, false);
-        } else if (name == QLatin1String("guid")) {
-            w.text(m.name, guid);
-        } else if (m.kind == MemberKind::Time) {
-            w.text(m.name, name == QLatin1String("updated_at")
-                               ? updatedAt
-                               : QStringLiteral("2024-01-01 00:00:00"));
-        } else {
-            w.text(m.name, name + QStringLiteral(" remote"));
-        }
-    }
-    return w.finish();
-}
-
 QString guidOf(const QByteArray& line) {
     return QJsonDocument::fromJson(line).object().value(QStringLiteral("guid")).toString();
 }
@@ -179,10 +160,10 @@ void TestSyncClient::statusesOddCountAndFailedMerge() {
         if (peer.readLine() != "GET_COUNT") return;
         peer.send("#COUNT#2");
         if (peer.readLine() != "GET_RECORDS") return;
-        peer.send(remoteRecord(QStringLiteral("{R1}"), QStringLiteral("2024-02-01 00:00:00")));
+        peer.send(test::wireRecord(QStringLiteral("{R1}"), QStringLiteral("2024-02-01 00:00:00")));
         peer.send("not json");
-        peer.send(remoteRecord(QStringLiteral("{R2}"), QStringLiteral("2024-02-30 00:00:00")));
-        peer.send(remoteRecord(QStringLiteral("{R3}"), QStringLiteral("2024-02-01 00:00:00")));
+        peer.send(test::wireRecord(QStringLiteral("{R2}"), QStringLiteral("2024-02-30 00:00:00")));
+        peer.send(test::wireRecord(QStringLiteral("{R3}"), QStringLiteral("2024-02-01 00:00:00")));
         peer.send(kEndMarker);
         peer.waitForClose();
     });
@@ -223,7 +204,7 @@ void TestSyncClient::serverClosingMidRecords() {
         if (peer.readLine() != "GET_COUNT") return;
         peer.send(countReply(3));
         if (peer.readLine() != "GET_RECORDS") return;
-        peer.send(remoteRecord(QStringLiteral("{R1}"), QStringLiteral("2024-02-01 00:00:00")));
+        peer.send(test::wireRecord(QStringLiteral("{R1}"), QStringLiteral("2024-02-01 00:00:00")));
     });
     QCOMPARE(client_->IdTCPClient1_Connect(QStringLiteral("127.0.0.1"), server.portText()),
              SyncClient::ConnectOutcome::Connected);
@@ -328,7 +309,7 @@ void TestSyncClient::sendPhaseOnWorkerThenReceiveOnCaller() {
                 peer.send(countReply(1));
             } else if (*line == "GET_RECORDS") {
                 peer.send(
-                    remoteRecord(QStringLiteral("{R}"), QStringLiteral("2024-01-01 00:00:00")));
+                    test::wireRecord(QStringLiteral("{R}"), QStringLiteral("2024-01-01 00:00:00")));
                 peer.send(kEndMarker);
             } else {
                 peer.send(statusReply(QStringLiteral("ignored"), guidOf(*line)));

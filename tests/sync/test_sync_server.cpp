@@ -21,25 +21,9 @@ namespace {
 
 const QString kSecret = QStringLiteral("segredo-42");
 
-QByteArray recordLine(const QString& guid, const QString& updatedAt, const QString& notes = {}) {
-    JsonWriter w;
-    for (const RecordMember& m : kRecordMembers) {
-        const QString name = QLatin1String(m.name);
-        if (m.kind == MemberKind::Flag) {
-            w.flag(m.name, false);
-        } else if (name == QLatin1String("guid")) {
-            w.text(m.name, guid);
-        } else if (name == QLatin1String("updated_at")) {
-            w.text(m.name, updatedAt);
-        } else if (m.kind == MemberKind::Time) {
-            w.text(m.name, QStringLiteral("2024-01-01 00:00:00"));
-        } else if (name == QLatin1String("notes")) {
-            w.text(m.name, notes.isNull() ? kSecret : notes);
-        } else {
-            w.text(m.name, name);
-        }
-    }
-    return w.finish();
+QByteArray recordLine(const QString& guid, const QString& updatedAt,
+                      const QString& notes = kSecret) {
+    return test::wireRecord(guid, updatedAt, notes);
 }
 
 QByteArray status(const char* status, const QString& guid) {
