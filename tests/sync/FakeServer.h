@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -7,6 +9,8 @@
 #include <future>
 #include <memory>
 #include <optional>
+
+#include "sync/Protocol.h"
 
 namespace karvel::test {
 
@@ -78,5 +82,33 @@ class FakeServer {
     std::unique_ptr<QThread> thread_;
     quint16 port_ = 0;
 };
+
+// A well-behaved peer until the client closes: every offered record is answered with status
+// (after delayMs), GET_COUNT with the number of records, GET_RECORDS with records and the end
+// marker. Every line received is appended to seen when given; seen must outlive the script.
+inline std::function<void(Peer&)> answeringPeer(const QString& status,
+                                                QList<QByteArray> records = {}, int delayMs = 0,
+                                                QList<QByteArray>* seen = nullptr) {
+    return [=](Peer& peer) {
+        for (;;) {
+            const std::optional<QByteArray> line = peer.readLine();
+            if (!line) return;
+            if (seen) seen->append(*line);
+            if (*line == "GET_COUNT") {
+                peer.send(sync::countReply(records.size()));
+            } else if (*line == "GET_RECORDS") {
+                for (const QByteArray& record : records) peer.send(record);
+                peer.send(sync::kEndMarker);
+            } else {
+                QThread::msleep(delayMs);
+                const QString guid = QJsonDocument::fromJson(*line)
+                                         .object()
+                                         .value(QStringLiteral("guid"))
+                                         .toString();
+                peer.send(sync::statusReply(status, guid));
+            }
+        }
+    };
+}
 
 }  // namespace karvel::test

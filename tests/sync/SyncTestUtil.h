@@ -65,6 +65,15 @@ inline QByteArray wireRecord(const QString& guid, const QString& updatedAt,
     return w.finish();
 }
 
+// The four counts of a sync summary.
+inline QString counts(int inserted, int updated, int ignored, int total) {
+    return QStringLiteral("inserted: %1\r\nupdated: %2\r\nignored: %3\r\ntotal: %4")
+        .arg(inserted)
+        .arg(updated)
+        .arg(ignored)
+        .arg(total);
+}
+
 inline qint64 recordCount(Database& db) {
     return db.query(QStringLiteral("SELECT count(*) FROM vault")).rows.first().first().toLongLong();
 }

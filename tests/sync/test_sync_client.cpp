@@ -15,6 +15,7 @@
 
 using namespace karvel;
 using namespace karvel::sync;
+using test::counts;
 using test::FakeServer;
 using test::Peer;
 
@@ -35,14 +36,6 @@ QList<QJsonObject> wireRecords(Database& db) {
         records.append(o);
     }
     return records;
-}
-
-QString counts(int inserted, int updated, int ignored, int total) {
-    return QStringLiteral("inserted: %1\r\nupdated: %2\r\nignored: %3\r\ntotal: %4")
-        .arg(inserted)
-        .arg(updated)
-        .arg(ignored)
-        .arg(total);
 }
 
 QString sent(int inserted, int updated, int ignored, int total) {
@@ -268,20 +261,7 @@ void TestSyncClient::nullTimeStampStopsTheSendPhase() {
                        {{QStringLiteral("created_at"), QVariant()}});
     test::insertRecord(*db_, QStringLiteral("{C}"), QStringLiteral("2024-01-01 00:00:00"));
     QList<QByteArray> seen;
-    FakeServer server([&seen](Peer& peer) {
-        for (;;) {
-            const std::optional<QByteArray> line = peer.readLine();
-            if (!line) return;
-            seen.append(*line);
-            if (*line == "GET_COUNT") {
-                peer.send(countReply(0));
-            } else if (*line == "GET_RECORDS") {
-                peer.send(kEndMarker);
-            } else {
-                peer.send(statusReply(QStringLiteral("inserted"), guidOf(*line)));
-            }
-        }
-    });
+    FakeServer server(test::answeringPeer(QStringLiteral("inserted"), {}, 0, &seen));
     QCOMPARE(client_->IdTCPClient1_Connect(QStringLiteral("127.0.0.1"), server.portText()),
              SyncClient::ConnectOutcome::Connected);
     QCOMPARE(client_->SyncRecords(),
@@ -301,21 +281,9 @@ void TestSyncClient::sendPhaseOnWorkerThenReceiveOnCaller() {
     for (int i = 0; i < 20; ++i)
         test::insertRecord(*db_, QStringLiteral("{%1}").arg(i, 2, 10, QLatin1Char('0')),
                            QStringLiteral("2024-01-01 00:00:00"));
-    FakeServer server([](Peer& peer) {
-        for (;;) {
-            const std::optional<QByteArray> line = peer.readLine();
-            if (!line) return;
-            if (*line == "GET_COUNT") {
-                peer.send(countReply(1));
-            } else if (*line == "GET_RECORDS") {
-                peer.send(
-                    test::wireRecord(QStringLiteral("{R}"), QStringLiteral("2024-01-01 00:00:00")));
-                peer.send(kEndMarker);
-            } else {
-                peer.send(statusReply(QStringLiteral("ignored"), guidOf(*line)));
-            }
-        }
-    });
+    FakeServer server(test::answeringPeer(
+        QStringLiteral("ignored"),
+        {test::wireRecord(QStringLiteral("{R}"), QStringLiteral("2024-01-01 00:00:00"))}));
     QCOMPARE(client_->IdTCPClient1_Connect(QStringLiteral("127.0.0.1"), server.portText()),
              SyncClient::ConnectOutcome::Connected);
     QString sendResult;

@@ -24,6 +24,7 @@
 
 using namespace karvel;
 using namespace karvel::test;
+using karvel::test::counts;
 
 namespace {
 
@@ -47,14 +48,6 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     return condition();
-}
-
-QString counts(int inserted, int updated, int ignored, int total) {
-    return QStringLiteral("inserted: %1\r\nupdated: %2\r\nignored: %3\r\ntotal: %4")
-        .arg(inserted)
-        .arg(updated)
-        .arg(ignored)
-        .arg(total);
 }
 
 }  // namespace
@@ -254,23 +247,9 @@ void TestSyncPage::fullSyncKeepsTheWindowResponsive() {
         insertRecord(app_->ctx.db, QStringLiteral("{L%1}").arg(i),
                      QStringLiteral("2024-01-01 00:00:00"));
     // A peer that takes its time over every reply, as a phone on a slow network would.
-    FakeServer server([](Peer& peer) {
-        for (;;) {
-            const std::optional<QByteArray> line = peer.readLine();
-            if (!line) return;
-            if (*line == "GET_COUNT") {
-                peer.send(R"({"guid":"#COUNT#1"})");
-            } else if (*line == "GET_RECORDS") {
-                peer.send(wireRecord(QStringLiteral("{R}"), QStringLiteral("2024-01-01 00:00:00")));
-                peer.send(R"({"status":"done"})");
-            } else {
-                QThread::msleep(60);
-                const QString guid = QString::fromUtf8(*line).section(QLatin1Char('"'), 3, 3);
-                peer.send(
-                    QStringLiteral(R"({"status":"inserted", "guid":"%1"})").arg(guid).toUtf8());
-            }
-        }
-    });
+    FakeServer server(answeringPeer(
+        QStringLiteral("inserted"),
+        {wireRecord(QStringLiteral("{R}"), QStringLiteral("2024-01-01 00:00:00"))}, 60));
     openTab();
     control<QComboBox>("dbl_ip")->setEditText(QStringLiteral("127.0.0.1"));
     control<QLineEdit>("v_port_server")->setText(server.portText());
