@@ -84,17 +84,22 @@ void SyncClient::Update_sync_at(const QString& guid) {
              {boundText(nowLocal()), guid});
 }
 
-void SyncClient::SendNextRecord(const RecordLine& record) {
+void SyncClient::SendNextRecord(const RecordLine& record, std::optional<QString>& unstamped) {
     if (!record.error.isEmpty()) throw Error(record.error);
     logLine(events_.clientLog, QStringLiteral("Client: Parsed JSON OK: ") + record.guid);
     channel().writeLine(record.json);
+    // The previous record's stamp is written while the peer works on this one.
+    if (unstamped) {
+        Update_sync_at(*unstamped);
+        unstamped.reset();
+    }
     const ParsedLine reply = parseJsonLine(channel().readLine(replyTimeoutMs_));
     if (reply.kind != ParsedLine::Object)
         throw Error(QStringLiteral("The reply is not a JSON object"));
     const QString status = memberText(reply.object, QStringLiteral("status"));
     if (status == QLatin1String("inserted") || status == QLatin1String("updated") ||
         status == QLatin1String("ignored") || status == QLatin1String("deleted")) {
-        Update_sync_at(record.guid);
+        unstamped = record.guid;
         state_.send.count(status);
     }
     logLine(events_.clientLog, QStringLiteral("Client C: Record %1 %2").arg(record.guid, status));
@@ -103,13 +108,21 @@ void SyncClient::SendNextRecord(const RecordLine& record) {
 QString SyncClient::SyncRecords() {
     state_.servicePort = false;
     bool ok = true;
+    // An answered record whose synced_at is still to be written.
+    std::optional<QString> unstamped;
     try {
         const std::vector<RecordLine> records = readRecordLines(db_, NullTimeStamp::Fail);
         events_.sendProgress.maximum(int(records.size()));
         for (const RecordLine& record : records) {
-            SendNextRecord(record);
+            SendNextRecord(record, unstamped);
             events_.sendProgress.advance();
         }
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    // Every answered record keeps its stamp, also when the phase broke off after it.
+    try {
+        if (unstamped) Update_sync_at(*unstamped);
     } catch (const std::exception&) {
         ok = false;
     }

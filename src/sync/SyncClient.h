@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/LogSink.h"
 #include "sync/SyncState.h"
@@ -76,7 +77,7 @@ class SyncClient {
   private:
     LineChannel& channel();
     void open(const QString& host, quint16 port);
-    void SendNextRecord(const RecordLine& record);
+    void SendNextRecord(const RecordLine& record, std::optional<QString>& unstamped);
     void Update_sync_at(const QString& guid);
     void closeChannel();
 
