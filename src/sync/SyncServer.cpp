@@ -138,6 +138,7 @@ void SyncServer::serve(qintptr descriptor) {
     if (!socket->setSocketDescriptor(descriptor)) return;
     LineChannel channel(std::move(socket));
     channel.setStopFlag(&stopping_);
+    channel.setWriteStallLimit(writeStallLimitMs_);
     const LogSink& log = events_.serverLog;
     // Any failure ends this connection only, without a reply and without a log line.
     try {

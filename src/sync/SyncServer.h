@@ -47,6 +47,10 @@ class SyncServer {
     // Stops listening, closes every connection and waits for every thread to end.
     void stop();
 
+    // How long an answer may make no progress because the peer stopped reading before that
+    // connection is dropped (connections started afterwards).
+    void setWriteStallLimit(int ms) { writeStallLimitMs_ = ms; }
+
     bool isListening() const;
     // The port actually listened on (useful when started on port 0).
     quint16 port() const;
@@ -68,6 +72,7 @@ class SyncServer {
     std::atomic<bool> listening_{false};
     std::atomic<quint16> port_{0};
     QString portText_;
+    std::atomic<int> writeStallLimitMs_{30000};
 
     mutable std::mutex connectionsMutex_;
     std::vector<std::unique_ptr<QThread>> connections_;

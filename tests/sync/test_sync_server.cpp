@@ -50,6 +50,7 @@ class TestSyncServer : public QObject {
     void twoConnectionsAtOnce();
     void greetingWhileServicePortFlagIsSet();
     void stopClosesEveryConnectionQuickly();
+    void clientThatStopsReadingLosesOnlyItsConnection();
     void floodIsBounded();
     void startTwiceKeepsThePortAndBusyPortFails();
 
@@ -64,11 +65,23 @@ class TestSyncServer : public QObject {
     std::atomic<int> progressMax_{-1};
     std::atomic<int> progressSteps_{0};
     QStringList allLogs();
+    // Enough data that a client which stops reading leaves the server stuck writing.
+    void fillWithLargeRecords();
 };
 
 QStringList TestSyncServer::allLogs() {
     std::lock_guard guard(logMutex_);
     return serverLog_ + clientLog_;
+}
+
+void TestSyncServer::fillWithLargeRecords() {
+    Database::Session s = db_->session();
+    s.exec(QStringLiteral("BEGIN"));
+    for (int i = 0; i < 3000; ++i) {
+        s.exec(QStringLiteral("INSERT INTO vault (guid, notes) VALUES (?, ?)"),
+               {QStringLiteral("{%1}").arg(i), QString(8000, QLatin1Char('x'))});
+    }
+    s.exec(QStringLiteral("COMMIT"));
 }
 
 void TestSyncServer::init() {
@@ -294,16 +307,7 @@ void TestSyncServer::greetingWhileServicePortFlagIsSet() {
 }
 
 void TestSyncServer::stopClosesEveryConnectionQuickly() {
-    // Enough data that a client which stops reading leaves the server stuck writing.
-    {
-        Database::Session s = db_->session();
-        s.exec(QStringLiteral("BEGIN"));
-        for (int i = 0; i < 3000; ++i) {
-            s.exec(QStringLiteral("INSERT INTO vault (guid, notes) VALUES (?, ?)"),
-                   {QStringLiteral("{%1}").arg(i), QString(8000, QLatin1Char('x'))});
-        }
-        s.exec(QStringLiteral("COMMIT"));
-    }
+    fillWithLargeRecords();
     RawClient idle(server_->port());
     RawClient midRequest(server_->port());
     midRequest.sendRaw(R"({"guid":"{HALF}","cat)");
@@ -328,6 +332,23 @@ void TestSyncServer::stopClosesEveryConnectionQuickly() {
     QVERIFY(notReading.closedByServer());
     QVERIFY(!RawClient(port).connected());
     QVERIFY(!allLogs().contains(QStringLiteral("Server: Sent all records to client")));
+}
+
+void TestSyncServer::clientThatStopsReadingLosesOnlyItsConnection() {
+    fillWithLargeRecords();
+    server_->setWriteStallLimit(300);
+    RawClient notReading(server_->port());
+    notReading.socket().setReadBufferSize(1);
+    notReading.send("GET_RECORDS");
+    QTRY_VERIFY(progressSteps_.load() > 0);
+    RawClient other(server_->port());
+    other.send("GET_COUNT");
+    QCOMPARE(other.readLine(), std::optional(QByteArray(R"({"guid":"#COUNT#3000"})")));
+    // The stalled answer is given up: only the other connection is left.
+    QTRY_COMPARE_WITH_TIMEOUT(server_->connectionCount(), 1, 10000);
+    QVERIFY(!allLogs().contains(QStringLiteral("Server: Sent all records to client")));
+    other.send("GET_COUNT");
+    QVERIFY(other.readLine());
 }
 
 void TestSyncServer::floodIsBounded() {
