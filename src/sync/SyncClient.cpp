@@ -63,7 +63,7 @@ SyncClient::ConnectOutcome SyncClient::IdTCPClient1_Connect(const QString& host,
 
 bool SyncClient::IdTCPClient1_Disconnect() {
     if (busy_) {
-        channel_->cancel();
+        if (channel_) channel_->cancel();
         logLine(events_.clientLog,
                 QStringLiteral("Client: Error during disconnection - a send phase is running"));
         return false;

@@ -7,7 +7,7 @@
 namespace karvel::sync {
 
 // Time stamps travel without a zone and are compared as they stand, so every date-time of the
-// sync is held as a zone-less value (Qt::UTC spec, never converted).
+// sync is held as a zone-less value (marked Qt::UTC, never converted).
 
 // Reads a wire time stamp by position: year 1-4, month 6-7, day 9-10, hour 12-13, minute 15-16,
 // second 18-19; the separators and anything after position 19 are not looked at. Throws
