@@ -1,26 +1,124 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QList>
 #include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/LogSink.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
 
 namespace karvel {
 
 class MainWindow;
 
-// Tab_Sync: the LAN synchronisation page.
+namespace sync {
+struct SyncState;
+class SyncServer;
+class SyncClient;
+class ServerScan;
+}  // namespace sync
+
+// Tab_Sync: the LAN synchronisation page: the sync server, the full sync as client, the address
+// finding and the server scan, and the two logs.
 class SyncPage : public QWidget {
     Q_OBJECT
   public:
     explicit SyncPage(MainWindow& window);
+    ~SyncPage() override;
 
     void restackLogs();
-    // Stops the sync server and closes the client.
+    // Stops the sync server and closes the client (the window is closing).
     void stopAll();
 
     // Back arrow (also run by the Escape key).
     void Exit_Tab_SyncClick();
 
+    // Handlers of the page's controls.
+    void B_START_SERVER_010Click();
+    void B_START_SYNC_011Click();
+    void B_Find_IP_012Click();
+    void B_Scan4Server_013Click();
+    void B_SEND_RECORDSClick();
+    void B_REQUEST_RECORDSClick();
+    void B_SEND_HELLOClick();
+    void B_Clear_WS_026Click();
+
+    void Start_Server();
+    void Stop_Server();
+    void Stop_Client();
+    void Clear_Sync_Counters();
+
+    sync::SyncState& syncState() { return *state_; }
+    bool isServerListening() const;
+
+    // Where the server listens: every local IPv4 address unless a test narrows it to loopback.
+    void setListenAddress(const QHostAddress& address) { listenAddress_ = address; }
+    // Where the local addresses come from: the platform unless a test supplies its own.
+    void setAddressSource(std::function<QList<QHostAddress>()> source) {
+        addressSource_ = std::move(source);
+    }
+    void setReplyTimeout(int ms);
+
   private:
+    void openTab();
+    void pageChanged();
+    void finishFullSync(const QString& sendResult);
+    void scanFinished(const QString& address);
+    void setClientRunning(bool running);
+    void setDebugToolsVisible(bool visible);
+
+    // Send2Memo on one of the page's logs: Debug lines only while the debug switch is on.
+    void appendLog(QPlainTextEdit* memo, const QString& line, LogLevel level);
+    // A sink for the log, usable from any thread: lines reach the memo in order, queued.
+    LogSink memoSink(QPlainTextEdit* memo);
+    // Progress callbacks for a bar, usable from any thread.
+    std::function<void(int)> progressMaximum(QProgressBar* bar);
+    std::function<void()> progressStep(QProgressBar* bar);
+    void Increment_ProgressBar(QProgressBar* bar);
+    void message(const QString& text);
+
     MainWindow& window_;
+
+    QLineEdit* scanText_;
+    QProgressBar* progress1_;
+    QProgressBar* progress2_;
+    QLineEdit* port_;
+    QLabel* hostLabel_;
+    QComboBox* serverIp_;
+    QPushButton* startServer_;
+    QPushButton* startSync_;
+    QPushButton* findIp_;
+    QPushButton* scan_;
+    QPushButton* sendRecords_;
+    QPushButton* requestRecords_;
+    QWidget* testPanel_;
+    QPushButton* sendHello_;
+    QLabel* status_;
+    QWidget* logPanel_;
+    QPlainTextEdit* serverLog_;
+    QPlainTextEdit* clientLog_;
+
+    QHostAddress listenAddress_ = QHostAddress::AnyIPv4;
+    std::function<QList<QHostAddress>()> addressSource_;
+    QString previousPage_;
+    bool clientRunning_ = false;
+    bool closing_ = false;
+    QElapsedTimer sinceRepaint_;
+
+    std::unique_ptr<sync::SyncState> state_;
+    std::unique_ptr<sync::SyncServer> server_;
+    std::unique_ptr<sync::SyncClient> client_;
+    std::vector<std::unique_ptr<sync::ServerScan>> scans_;
 };
 
 }  // namespace karvel

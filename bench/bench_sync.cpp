@@ -1,0 +1,323 @@
+// A full sync between two vaults of 10,000 records (half shared with different update times, half
+// on one side only) through Karvel's own server and client over 127.0.0.1, against the bare
+// ceiling of the same work: one plain request/reply line round trip on loopback and one
+// SELECT-then-INSERT-or-UPDATE on SQLCipher per record that the sync moves. Then the same sync
+// repeated with nothing changed.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/VaultGenerator.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "sync/RecordJson.h"
+#include "sync/SyncClient.h"
+#include "sync/SyncServer.h"
+
+namespace {
+
+using namespace karvel;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kHalf = 5000;
+
+void makeVault(const QString& path, const QString& ownPrefix, int newerParity) {
+    QFile::remove(path);
+    Database db;
+    const OpenOutcome created =
+        CreateDatabase(db, path, bench::kBenchPassword, QStringLiteral("wrong"), LogSink());
+    if (!created.ok) qFatal("%s", qPrintable(created.message));
+    bench::fillVault(db, kHalf, QStringLiteral("shared"));
+    bench::fillVault(db, kHalf, ownPrefix);
+    // Each side holds the newer copy of half of the shared records.
+    db.exec(QStringLiteral("UPDATE vault SET updated_at = '2026-01-02 10:00:00.000' WHERE guid "
+                           "LIKE '{shared-%' AND CAST(substr(guid, 9, 8) AS INTEGER) % 2 = ?"),
+            {newerParity});
+    db.close();
+}
+
+struct SyncFixture {
+    QTemporaryDir dir;
+    QString templateA = dir.filePath(QStringLiteral("a.db"));
+    QString templateB = dir.filePath(QStringLiteral("b.db"));
+    QString workA = dir.filePath(QStringLiteral("work-a.db"));
+    QString workB = dir.filePath(QStringLiteral("work-b.db"));
+
+    SyncFixture() {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "karvel_bench";
+            static char* argv[] = {name, nullptr};
+            new QCoreApplication(argc, argv);
+        }
+        makeVault(templateA, QStringLiteral("onlya"), 0);
+        makeVault(templateB, QStringLiteral("onlyb"), 1);
+    }
+
+    // Fresh copies of both vaults, opened.
+    void reset(Database& a, Database& b) {
+        a.close();
+        b.close();
+        for (const auto& [from, to] : {std::pair{templateA, workA}, std::pair{templateB, workB}}) {
+            for (const char* suffix : {"", "-wal", "-shm"})
+                QFile::remove(to + QLatin1String(suffix));
+            QFile::copy(from, to);
+        }
+        a.setConnection(workA, bench::kBenchPassword);
+        b.setConnection(workB, bench::kBenchPassword);
+        a.open();
+        b.open();
+    }
+};
+
+SyncFixture& fixture() {
+    static SyncFixture f;
+    return f;
+}
+
+// ---- the bare ceiling ----------------------------------------------------------------------
+
+// A peer that answers every line at once with a short status line, on raw sockets.
+class EchoPeer {
+  public:
+    EchoPeer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener_, 1);
+        socklen_t length = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~EchoPeer() {
+        thread_.join();
+        ::close(listener_);
+    }
+    int port() const { return port_; }
+
+  private:
+    void serve() {
+        const int fd = ::accept(listener_, nullptr, nullptr);
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        static const char reply[] = "{\"status\":\"inserted\", \"guid\":\"{x}\"}\r\n";
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            for (ssize_t i = 0; i < n; ++i) {
+                if (buffer[i] == '\n') ::send(fd, reply, sizeof reply - 1, MSG_NOSIGNAL);
+            }
+        }
+        ::close(fd);
+    }
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+int connectTo(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+void roundTrip(int fd, const std::string& line) {
+    ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+    char buffer[256];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0 || buffer[n - 1] == '\n') return;
+    }
+}
+
+// One record as the ceiling moves it: its wire line and its 22 column values.
+struct BareRecord {
+    std::string line;
+    std::vector<std::string> texts;  // by column; flags as "0"/"1"
+};
+
+std::vector<BareRecord> bareRecords(Database& db) {
+    std::vector<BareRecord> records;
+    const std::vector<sync::RecordLine> lines =
+        sync::readRecordLines(db, sync::NullTimeStamp::Empty);
+    const ResultSet rows = db.query(QStringLiteral("SELECT * FROM vault ORDER BY guid"));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        BareRecord r;
+        r.line = lines[i].json.toStdString() + "\r\n";
+        for (const QVariant& v : rows.rows.at(qsizetype(i)))
+            r.texts.push_back(v.toString().toStdString());
+        records.push_back(std::move(r));
+    }
+    return records;
+}
+
+void check(int rc, sqlite3* db) {
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) qFatal("%s", sqlite3_errmsg(db));
+}
+
+// One round trip and one SELECT-then-INSERT-or-UPDATE per record, prepared statements reused.
+void bareMerge(Database& target, const std::vector<BareRecord>& records, int fd) {
+    Database::Session session = target.session();
+    sqlite3* db = session.handle();
+    sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* update = nullptr;
+    check(
+        sqlite3_prepare_v2(db, "SELECT updated_at FROM vault WHERE guid = ?", -1, &select, nullptr),
+        db);
+    std::string marks = "?";
+    for (int i = 1; i < 22; ++i) marks += ",?";
+    check(sqlite3_prepare_v2(db, ("INSERT INTO vault VALUES (" + marks + ")").c_str(), -1, &insert,
+                             nullptr),
+          db);
+    check(sqlite3_prepare_v2(
+              db,
+              "UPDATE vault SET category=?2, type=?3, description=?4, field1_label=?5, "
+              "field1_value=?6, field1_mask=?7, field2_label=?8, field2_value=?9, "
+              "field2_mask=?10, field3_label=?11, field3_value=?12, field3_mask=?13, "
+              "field4_label=?14, field4_value=?15, field4_mask=?16, notes=?17, "
+              "deleted=?18, created_at=?19, updated_at=?20, deleted_at=?21, "
+              "synced_at=?22 WHERE guid=?1",
+              -1, &update, nullptr),
+          db);
+    for (const BareRecord& r : records) {
+        roundTrip(fd, r.line);
+        sqlite3_bind_text(select, 1, r.texts[0].c_str(), int(r.texts[0].size()), SQLITE_STATIC);
+        const bool found = sqlite3_step(select) == SQLITE_ROW;
+        sqlite3_reset(select);
+        sqlite3_stmt* write = found ? update : insert;
+        for (int c = 0; c < 22; ++c)
+            sqlite3_bind_text(write, c + 1, r.texts[size_t(c)].c_str(),
+                              int(r.texts[size_t(c)].size()), SQLITE_STATIC);
+        check(sqlite3_step(write), db);
+        sqlite3_reset(write);
+    }
+    sqlite3_finalize(select);
+    sqlite3_finalize(insert);
+    sqlite3_finalize(update);
+}
+
+// The ceiling of one full sync, on fresh copies of both vaults; returns seconds, moved records.
+std::pair<double, size_t> runCeiling(SyncFixture& f, Database& a, Database& b) {
+    f.reset(a, b);
+    const std::vector<BareRecord> offered = bareRecords(a);
+    EchoPeer peer;
+    const int fd = connectTo(peer.port());
+    const auto start = Clock::now();
+    bareMerge(b, offered, fd);  // what the send phase moves
+    const auto sent = Clock::now();
+    const std::vector<BareRecord> answered = bareRecords(b);
+    const auto resumed = Clock::now();
+    bareMerge(a, answered, fd);  // what the receive phase moves
+    const auto end = Clock::now();
+    ::close(fd);
+    const double seconds = std::chrono::duration<double>(sent - start).count() +
+                           std::chrono::duration<double>(end - resumed).count();
+    return {seconds, offered.size() + answered.size()};
+}
+
+// ---- Karvel's sync -------------------------------------------------------------------------
+
+struct SyncRun {
+    QString sendSummary;
+    QString receiveSummary;
+    int moved = 0;
+};
+
+SyncRun fullSync(sync::SyncClient& client, sync::SyncState& state, quint16 port) {
+    state.clearCounters();
+    client.IdTCPClient1_Connect(QStringLiteral("127.0.0.1"), QString::number(port));
+    SyncRun run;
+    run.sendSummary = client.SyncRecords();
+    run.receiveSummary = client.Request_Records();
+    client.IdTCPClient1_Disconnect();
+    run.moved = state.send.total + state.merge.total;
+    return run;
+}
+
+// Each round measures the ceiling and then Karvel's sync on fresh copies, so that both see the
+// same load on the machine; the reported time is the sync's.
+void runKarvelSync(benchmark::State& state, bool repeat, const QString& expectedSend,
+                   const QString& expectedReceive) {
+    SyncFixture& f = fixture();
+    Database a;
+    Database b;
+    double ceilingSeconds = 0;
+    double syncSeconds = 0;
+    size_t ceilingMoved = 0;
+    int moved = 0;
+    for (auto _ : state) {
+        const auto [ceiling, ceilingRecords] = runCeiling(f, a, b);
+        ceilingSeconds += ceiling;
+        ceilingMoved = ceilingRecords;
+
+        f.reset(a, b);
+        sync::SyncState serverState;
+        sync::SyncState clientState;
+        sync::SyncServer server(b, serverState, {});
+        server.start(0, QString(), QHostAddress::LocalHost);
+        sync::SyncClient client(a, clientState, {});
+        if (repeat) fullSync(client, clientState, server.port());
+        const auto start = Clock::now();
+        const SyncRun run = fullSync(client, clientState, server.port());
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        syncSeconds += seconds;
+        moved = run.moved;
+        if (run.sendSummary != expectedSend || run.receiveSummary != expectedReceive) {
+            state.SkipWithError(
+                qPrintable(run.sendSummary + QStringLiteral(" / ") + run.receiveSummary));
+        }
+        server.stop();
+    }
+    a.close();
+    b.close();
+    const double rounds = double(state.iterations());
+    state.counters["records"] = moved;
+    state.counters["records_per_s"] = moved / (syncSeconds / rounds);
+    state.counters["ceiling_records_per_s"] = double(ceilingMoved) / (ceilingSeconds / rounds);
+    // Time per record moved, against the ceiling's time per record.
+    state.counters["x_ceiling"] = (syncSeconds / moved) / (ceilingSeconds / double(ceilingMoved));
+}
+
+void BM_Sync_Full(benchmark::State& state) {
+    runKarvelSync(state, false,
+                  QStringLiteral("#OK - Registos enviados com sucesso: \r\ninserted: 5000\r\n"
+                                 "updated: 2500\r\nignored: 2500\r\ntotal: 10000"),
+                  QStringLiteral("#OK - Registos recebidos com sucesso\r\ninserted: 5000\r\n"
+                                 "updated: 2500\r\nignored: 7500\r\ntotal: 15000"));
+}
+BENCHMARK(BM_Sync_Full)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+void BM_Sync_Repeat(benchmark::State& state) {
+    runKarvelSync(state, true,
+                  QStringLiteral("#OK - Registos enviados com sucesso: \r\ninserted: 0\r\n"
+                                 "updated: 0\r\nignored: 15000\r\ntotal: 15000"),
+                  QStringLiteral("#OK - Registos recebidos com sucesso\r\ninserted: 0\r\n"
+                                 "updated: 0\r\nignored: 15000\r\ntotal: 15000"));
+}
+BENCHMARK(BM_Sync_Repeat)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+}  // namespace

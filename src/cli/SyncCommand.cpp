@@ -1,0 +1,80 @@
+#include <QEventLoop>
+
+#include "cli/CliContext.h"
+#include "cli/StderrLog.h"
+#include "sync/Discovery.h"
+#include "sync/Protocol.h"
+#include "sync/SyncClient.h"
+#include "sync/SyncState.h"
+
+namespace karvel::cli {
+
+namespace {
+
+QString forTerminal(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+int runSync(CliContext& ctx, const QStringList& args) {
+    const ParsedArgs parsed = parseArgs(args, {QStringLiteral("--port")}, {});
+    if (!parsed.error.isEmpty() || parsed.positionals.size() != 1) {
+        printError(parsed.error.isEmpty() ? QStringLiteral("sync takes one HOST") : parsed.error);
+        return kUsage;
+    }
+    const QString host = parsed.positionals.first();
+    const QString portText = parsed.values.value(QStringLiteral("--port"), QStringLiteral("50001"));
+    if (!sync::IsValidIPv4(host)) {
+        printError(QStringLiteral("IP inválido"));
+        return kFailure;
+    }
+    const quint16 port = sync::portFromText(portText);
+    if (!ctx.openVault()) return kFailure;
+
+    const LogSink log = threadSafeStderrLog(ctx.debug);
+    sync::SyncState state;
+    sync::ClientEvents events;
+    events.clientLog = log;
+    events.debugLog = log;
+    events.mergeFailed = [](const QString& message) { printError(message); };
+    sync::SyncClient client(ctx.db, state, events);
+
+    if (!sync::Check4Server(host, port, log)) {
+        printError(QStringLiteral("Não foi encontrado o Servidor no IP: ") + host);
+        return kFailure;
+    }
+    if (client.IdTCPClient1_Connect(host, portText) !=
+        sync::SyncClient::ConnectOutcome::Connected) {
+        printError(QStringLiteral("Não foi possível ligar ao servidor"));
+        return kFailure;
+    }
+    logLine(log, QStringLiteral("Connected"), LogLevel::Always);
+
+    QString sendResult;
+    QEventLoop loop;
+    client.startSendPhase([&](const QString& result) {
+        sendResult = result;
+        loop.quit();
+    });
+    loop.exec();
+    const QString receiveResult = client.Request_Records();
+    printOut(forTerminal(sendResult));
+    printOut(forTerminal(receiveResult));
+    if (!client.IdTCPClient1_Disconnect())
+        printError(QStringLiteral("Não foi possível desconectar do servidor"));
+    const bool failed = sendResult.startsWith(QLatin1String("#ERRO")) ||
+                        receiveResult.startsWith(QLatin1String("#ERRO"));
+    return failed ? kFailure : kSuccess;
+}
+
+const CommandRegistrar registrar(
+    {"sync", "synchronise the vault with a sync server",
+     "usage: karvel-cli [--vault PATH] [--password-stdin] [--debug] sync HOST [--port N]\n"
+     "Offers every record of the vault to the sync server at the IPv4 address HOST,\n"
+     "port N (default 50001), then merges every record of the server, the later\n"
+     "update winning. Prints the summary of both directions. Ends with status 1 when\n"
+     "no connection was made or a direction ended with an error.",
+     runSync});
+
+}  // namespace
+
+}  // namespace karvel::cli

@@ -1,0 +1,154 @@
+#include "sync/LineChannel.h"
+
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+
+#include "platform/Error.h"
+#include "sync/Protocol.h"
+
+namespace karvel::sync {
+
+namespace {
+
+// The longest a blocking wait runs before the cancel and stop flags are looked at again.
+constexpr int kSliceMs = 50;
+// Lines queued beyond this many bytes are pushed out before more are added.
+constexpr qint64 kFlushThreshold = 64 * 1024;
+// Qt reads no further ahead than this, so a peer cannot make the buffer grow without bound.
+constexpr qint64 kSocketReadBuffer = 256 * 1024;
+
+[[noreturn]] void closedError() {
+    throw Error(QStringLiteral("Connection closed gracefully."));
+}
+
+}  // namespace
+
+LineChannel::LineChannel(std::unique_ptr<QTcpSocket> socket) : socket_(std::move(socket)) {
+    socket_->setReadBufferSize(kSocketReadBuffer);
+    // Each line is one write already; no delay waiting for an acknowledgement either.
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
+LineChannel::~LineChannel() {
+    close();
+}
+
+std::unique_ptr<LineChannel> LineChannel::connectTo(const QString& host, quint16 port,
+                                                    int timeoutMs) {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(host, port);
+    if (!socket->waitForConnected(timeoutMs)) {
+        const QString reason = socket->errorString();
+        socket->abort();
+        throw Error(reason);
+    }
+    return std::make_unique<LineChannel>(std::move(socket));
+}
+
+bool LineChannel::isOpen() const {
+    return !cancelled_ && socket_ && socket_->state() == QAbstractSocket::ConnectedState;
+}
+
+void LineChannel::ensureUsable() const {
+    if (cancelled_ || (stop_ && stop_->load())) throw Error(QStringLiteral("Connection closed."));
+    if (!socket_) throw Error(QStringLiteral("Not connected."));
+}
+
+void LineChannel::takeAvailable() {
+    if (pos_ > 0 && pos_ == buffer_.size()) {
+        buffer_.clear();
+        searchFrom_ -= pos_;
+        pos_ = 0;
+    } else if (pos_ > kSocketReadBuffer) {
+        buffer_.remove(0, pos_);
+        searchFrom_ -= pos_;
+        pos_ = 0;
+    }
+    buffer_ += socket_->readAll();
+}
+
+void LineChannel::fill(qint64 deadlineMs) {
+    QDeadlineTimer deadline(deadlineMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                           : QDeadlineTimer(deadlineMs));
+    for (;;) {
+        ensureUsable();
+        if (socket_->bytesAvailable() > 0) {
+            takeAvailable();
+            return;
+        }
+        if (socket_->state() != QAbstractSocket::ConnectedState) closedError();
+        if (deadline.hasExpired()) throw Error(QStringLiteral("Read timed out."));
+        const int slice = int(qMin<qint64>(kSliceMs, qMax<qint64>(1, deadline.remainingTime())));
+        if (socket_->waitForReadyRead(deadline.isForever() ? kSliceMs : slice)) continue;
+        if (socket_->bytesAvailable() > 0) continue;
+        if (socket_->state() != QAbstractSocket::ConnectedState) closedError();
+    }
+}
+
+QByteArray LineChannel::readLine(int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                : QDeadlineTimer(timeoutMs));
+    for (;;) {
+        ensureUsable();
+        const qsizetype lf = buffer_.indexOf('\n', searchFrom_);
+        if (lf >= 0) {
+            if (lf - pos_ > kMaxLineBytes) throw Error(QStringLiteral("Max line length exceeded."));
+            QByteArray line = buffer_.mid(pos_, lf - pos_);
+            if (line.endsWith('\r')) line.chop(1);
+            pos_ = lf + 1;
+            searchFrom_ = pos_;
+            return line;
+        }
+        searchFrom_ = buffer_.size();
+        if (buffer_.size() - pos_ > kMaxLineBytes)
+            throw Error(QStringLiteral("Max line length exceeded."));
+        fill(deadline.isForever() ? -1 : qMax<qint64>(0, deadline.remainingTime()));
+    }
+}
+
+void LineChannel::queueLine(const QByteArray& line) {
+    ensureUsable();
+    if (socket_->state() != QAbstractSocket::ConnectedState) closedError();
+    QByteArray out;
+    out.reserve(line.size() + 2);
+    out += line;
+    out += "\r\n";
+    if (socket_->write(out) != out.size()) throw Error(socket_->errorString());
+    if (socket_->bytesToWrite() > kFlushThreshold) flush();
+}
+
+void LineChannel::writeLine(const QByteArray& line) {
+    queueLine(line);
+    flush();
+}
+
+void LineChannel::flush() {
+    ensureUsable();
+    socket_->flush();
+    QDeadlineTimer stall(writeStallLimitMs_);
+    while (socket_->bytesToWrite() > 0) {
+        ensureUsable();
+        if (socket_->state() != QAbstractSocket::ConnectedState) closedError();
+        const qint64 before = socket_->bytesToWrite();
+        socket_->waitForBytesWritten(kSliceMs);
+        if (socket_->bytesToWrite() < before) {
+            stall.setRemainingTime(writeStallLimitMs_);
+        } else if (stall.hasExpired()) {
+            throw Error(QStringLiteral("Write timed out."));
+        }
+    }
+}
+
+void LineChannel::close() {
+    if (!socket_) return;
+    // Everything written has been flushed, so this closes at once with a normal FIN.
+    socket_->disconnectFromHost();
+    if (socket_->state() != QAbstractSocket::UnconnectedState) socket_->abort();
+    socket_.reset();
+}
+
+void LineChannel::moveToThread(QThread* thread) {
+    if (socket_) socket_->moveToThread(thread);
+}
+
+}  // namespace karvel::sync

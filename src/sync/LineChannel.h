@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+class QTcpSocket;
+class QThread;
+
+namespace karvel::sync {
+
+// One TCP connection carrying lines: CR LF after each written line, the bytes up to a line feed
+// (without a carriage return before it) for each line read, at most kMaxLineBytes before the line
+// feed. Blocking, on the thread that owns the socket; every wait is cut into short slices so that
+// cancel() or the stop flag ends it from another thread within a fraction of a second.
+//
+// Every failure (peer gone, line over the limit, time limit, cancel) throws Error.
+class LineChannel {
+  public:
+    explicit LineChannel(std::unique_ptr<QTcpSocket> socket);
+    ~LineChannel();
+    LineChannel(const LineChannel&) = delete;
+    LineChannel& operator=(const LineChannel&) = delete;
+
+    // Opens a connection within timeoutMs; throws Error with the socket's text on failure.
+    static std::unique_ptr<LineChannel> connectTo(const QString& host, quint16 port, int timeoutMs);
+
+    // Any thread: makes the current and every later operation fail.
+    void cancel() { cancelled_ = true; }
+    // A flag shared by all connections of a server; set means stop.
+    void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
+    // How long a write may make no progress before the peer counts as gone.
+    void setWriteStallLimit(int ms) { writeStallLimitMs_ = ms; }
+
+    bool isOpen() const;
+
+    // The next line without its line ending; timeoutMs < 0 waits as long as it takes.
+    QByteArray readLine(int timeoutMs = -1);
+    // Sends one line (CR LF appended) in one write and waits until it has gone out.
+    void writeLine(const QByteArray& line);
+    // Adds a line to the output; it goes out at the latest with the next flush().
+    void queueLine(const QByteArray& line);
+    void flush();
+
+    void close();
+    // Hands the socket to another thread; only from the thread that owns it now.
+    void moveToThread(QThread* thread);
+
+  private:
+    void ensureUsable() const;
+    void fill(qint64 deadlineMs);
+    void takeAvailable();
+
+    std::unique_ptr<QTcpSocket> socket_;
+    QByteArray buffer_;
+    qsizetype pos_ = 0;         // first unread byte of buffer_
+    qsizetype searchFrom_ = 0;  // bytes before this hold no line feed
+    std::atomic<bool> cancelled_{false};
+    const std::atomic<bool>* stop_ = nullptr;
+    int writeStallLimitMs_ = 30000;
+};
+
+}  // namespace karvel::sync

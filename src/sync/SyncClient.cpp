@@ -1,0 +1,231 @@
+#include "sync/SyncClient.h"
+
+#include <QThread>
+#include <climits>
+
+#include "platform/Error.h"
+#include "store/Database.h"
+#include "sync/LineChannel.h"
+#include "sync/Protocol.h"
+#include "sync/RecordJson.h"
+#include "sync/RecordMerge.h"
+#include "sync/WireTime.h"
+
+namespace karvel::sync {
+
+SyncClient::SyncClient(Database& db, SyncState& state, ClientEvents events)
+    : db_(db), state_(state), events_(std::move(events)), anchor_(std::make_unique<QObject>()) {}
+
+SyncClient::~SyncClient() {
+    if (channel_) channel_->cancel();
+    if (sendThread_) sendThread_->wait();
+    closeChannel();
+}
+
+LineChannel& SyncClient::channel() {
+    if (!channel_) throw Error(QStringLiteral("Not connected."));
+    return *channel_;
+}
+
+bool SyncClient::isConnected() const {
+    return !busy_ && channel_ && channel_->isOpen();
+}
+
+void SyncClient::closeChannel() {
+    if (!channel_) return;
+    channel_->close();
+    channel_.reset();
+}
+
+void SyncClient::open(const QString& host, quint16 port) {
+    if (busy_ || (channel_ && channel_->isOpen()))
+        throw Error(QStringLiteral("Already connected."));
+    closeChannel();
+    channel_ = LineChannel::connectTo(host, port, replyTimeoutMs_);
+}
+
+SyncClient::ConnectOutcome SyncClient::IdTCPClient1_Connect(const QString& host,
+                                                            const QString& portText) {
+    if (!IdTCPClient1_Disconnect()) {
+        logLine(events_.clientLog, QStringLiteral("Client: Error disconecting from server"));
+        return ConnectOutcome::DisconnectFailed;
+    }
+    try {
+        const quint16 port = portFromText(portText);
+        logLine(events_.clientLog, QStringLiteral("Client: Connecting to server..."));
+        open(host, port);
+        logLine(events_.clientLog, QStringLiteral("Client: Connected to server OK"));
+        return isConnected() ? ConnectOutcome::Connected : ConnectOutcome::Failed;
+    } catch (const Error&) {
+        return ConnectOutcome::Failed;
+    }
+}
+
+bool SyncClient::IdTCPClient1_Disconnect() {
+    if (busy_) {
+        if (channel_) channel_->cancel();
+        logLine(events_.clientLog,
+                QStringLiteral("Client: Error during disconnection - a send phase is running"));
+        return false;
+    }
+    closeChannel();
+    logLine(events_.clientLog, QStringLiteral("Client: Disconnected"));
+    return true;
+}
+
+void SyncClient::stop() {
+    if (!channel_) return;
+    channel_->cancel();
+    if (!busy_) closeChannel();
+}
+
+void SyncClient::Update_sync_at(const QString& guid) {
+    db_.exec(QStringLiteral("UPDATE vault SET synced_at = :synced_at WHERE guid = :guid"),
+             {boundText(nowLocal()), guid});
+}
+
+void SyncClient::SendNextRecord(const RecordLine& record, std::optional<QString>& unstamped) {
+    if (!record.error.isEmpty()) throw Error(record.error);
+    logLine(events_.clientLog, QStringLiteral("Client: Parsed JSON OK: ") + record.guid);
+    channel().writeLine(record.json);
+    // The previous record's stamp is written while the peer works on this one.
+    if (unstamped) {
+        Update_sync_at(*unstamped);
+        unstamped.reset();
+    }
+    const ParsedLine reply = parseJsonLine(channel().readLine(replyTimeoutMs_));
+    if (reply.kind != ParsedLine::Object)
+        throw Error(QStringLiteral("The reply is not a JSON object"));
+    const QString status = memberText(reply.object, QStringLiteral("status"));
+    if (status == QLatin1String("inserted") || status == QLatin1String("updated") ||
+        status == QLatin1String("ignored") || status == QLatin1String("deleted")) {
+        unstamped = record.guid;
+        state_.send.count(status);
+    }
+    logLine(events_.clientLog, QStringLiteral("Client C: Record %1 %2").arg(record.guid, status));
+}
+
+QString SyncClient::SyncRecords() {
+    state_.servicePort = false;
+    bool ok = true;
+    // An answered record whose synced_at is still to be written.
+    std::optional<QString> unstamped;
+    try {
+        const std::vector<RecordLine> records = readRecordLines(db_, NullTimeStamp::Fail);
+        events_.sendProgress.maximum(int(records.size()));
+        for (const RecordLine& record : records) {
+            SendNextRecord(record, unstamped);
+            events_.sendProgress.advance();
+        }
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    // Every answered record keeps its stamp, also when the phase broke off after it.
+    try {
+        if (unstamped) Update_sync_at(*unstamped);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    logLine(events_.clientLog, QStringLiteral("Client: Disconnected from server"));
+    return ok ? sendSummary(state_.send) : kSendFailed;
+}
+
+qint64 SyncClient::Request_Record_Count() {
+    channel().writeLine(kGetCount);
+    const QString line = QString::fromUtf8(channel().readLine(replyTimeoutMs_));
+    logLine(events_.clientLog, line);
+    const std::optional<qint64> count = countFromReply(line);
+    if (!count) return 0;
+    logLine(events_.clientLog, QString::number(*count));
+    logLine(events_.clientLog, QStringLiteral("Records: ") + QString::number(*count),
+            LogLevel::Always);
+    return *count;
+}
+
+QString SyncClient::Request_Records() {
+    state_.servicePort = false;
+    const LogSink& log = events_.clientLog;
+    bool ok = true;
+    try {
+        const qint64 count = Request_Record_Count();
+        events_.receiveProgress.maximum(int(qMin<qint64>(count, INT_MAX)));
+        logLine(log, QStringLiteral("Client: Receiving %1 records").arg(count), LogLevel::Always);
+        logLine(log, QStringLiteral("Client: Connected to server OK"));
+        channel().writeLine(kGetRecords);
+        logLine(log, QStringLiteral("Client: Sent \"GET_RECORDS\" command to server"));
+        for (;;) {
+            const QByteArray line = channel().readLine(replyTimeoutMs_);
+            if (line == kEndMarker) break;
+            const ParsedLine parsed = parseJsonLine(line);
+            if (parsed.kind == ParsedLine::NotJson) continue;
+            if (parsed.kind != ParsedLine::Object)
+                throw Error(QStringLiteral("The JSON value is not an object"));
+            try {
+                HandleRecordSync(db_, parsed.object, state_.merge, log);
+                logLine(log, QStringLiteral("Client: Inserted record with GUID: ") +
+                                 parsed.object.value(QStringLiteral("guid")).toString());
+                events_.receiveProgress.advance();
+            } catch (const Error& e) {
+                const QString message =
+                    QStringLiteral("Error inserting record locally:  - ") + e.message();
+                logLine(events_.debugLog, message);
+                logLine(events_.debugLog, parsed.object.value(QStringLiteral("guid")).toString());
+                if (events_.mergeFailed) events_.mergeFailed(message);
+            }
+        }
+        logLine(log, QStringLiteral("Client: All records received."));
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    logLine(log, QStringLiteral("Client: Disconnected from server"));
+    return ok ? receiveSummary(state_.merge) : kReceiveFailed;
+}
+
+void SyncClient::startSendPhase(std::function<void(const QString& result)> done) {
+    busy_ = true;
+    QThread* home = QThread::currentThread();
+    QObject* anchor = anchor_.get();
+    sendThread_.reset(QThread::create([this, home, anchor, done = std::move(done)] {
+        const QString result = SyncRecords();
+        if (channel_) channel_->moveToThread(home);
+        QMetaObject::invokeMethod(
+            anchor,
+            [this, done, result] {
+                sendThread_->wait();
+                sendThread_.reset();
+                busy_ = false;
+                done(result);
+            },
+            Qt::QueuedConnection);
+    }));
+    if (channel_) channel_->moveToThread(sendThread_.get());
+    sendThread_->start();
+}
+
+void SyncClient::SendTestMessage(const QString& host, const QString& portText) {
+    state_.servicePort = false;
+    const LogSink& log = events_.clientLog;
+    const auto always = [&log](const QString& line) { logLine(log, line, LogLevel::Always); };
+    try {
+        const quint16 port = portFromText(portText);
+        always(QStringLiteral("Client: Connecting to server..."));
+        open(host, port);
+        always(QStringLiteral("Client: Connected to server OK"));
+        const QByteArray message = testMessage();
+        channel().writeLine(message);
+        always(QStringLiteral("Client: Sent JSON \"") + QString::fromUtf8(message) +
+               QStringLiteral("\" to server"));
+        try {
+            always(QStringLiteral("Client: Server response: ") +
+                   QString::fromUtf8(channel().readLine(replyTimeoutMs_)));
+        } catch (const Error& e) {
+            always(QStringLiteral("Client: Error receiving response - ") + e.message());
+        }
+        closeChannel();
+        always(QStringLiteral("Client: Disconnected from server"));
+    } catch (const Error& e) {
+        always(QStringLiteral("Client: Connection Error - ") + e.message());
+    }
+}
+
+}  // namespace karvel::sync

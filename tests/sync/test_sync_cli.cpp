@@ -1,0 +1,215 @@
+// karvel-cli serve and sync through the real executable, on 127.0.0.1.
+#include <signal.h>
+
+#include <QProcess>
+#include <QTest>
+
+#include "store/Database.h"
+#include "sync/Protocol.h"
+#include "tests/cli/CliRunner.h"
+#include "tests/support/TestVault.h"
+#include "tests/sync/FakeServer.h"
+#include "tests/sync/RawClient.h"
+#include "tests/sync/SyncTestUtil.h"
+
+using namespace karvel;
+using namespace karvel::test;
+
+namespace {
+
+const QString kSecret = QStringLiteral("segredo-cli");
+const QByteArray kPasswordLine = kPassword.toUtf8() + "\n";
+
+void makeVault(const TestVault& vault, const QStringList& guids) {
+    Database db;
+    vault.create(db);
+    for (const QString& guid : guids)
+        insertRecord(db, guid, QStringLiteral("2024-01-01 00:00:00"), {{"notes", kSecret}});
+}
+
+// A running `karvel-cli serve`; stopped with a signal.
+class Serve {
+  public:
+    explicit Serve(const TestVault& vault, const QStringList& extra = {}) {
+        process_.setProcessEnvironment(vault.environment());
+        process_.start(qEnvironmentVariable("KARVEL_CLI"),
+                       QStringList{QStringLiteral("--password-stdin"), QStringLiteral("serve"),
+                                   QStringLiteral("--port"), QStringLiteral("0"),
+                                   QStringLiteral("--bind"), QStringLiteral("127.0.0.1")} +
+                           extra);
+        process_.write(kPasswordLine);
+        process_.closeWriteChannel();
+        while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
+        }
+        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("listening on port "))) port_ = line.mid(18).toUShort();
+    }
+    ~Serve() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    quint16 port() const { return port_; }
+    QString portText() const { return QString::number(port_); }
+    // Sends the signal and returns the exit status (-1 when it did not end normally).
+    int stop(int signal) {
+        ::kill(pid_t(process_.processId()), signal);
+        if (!process_.waitForFinished(10000)) return -1;
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+    QString err() { return QString::fromUtf8(process_.readAllStandardError()); }
+
+  private:
+    QProcess process_;
+    quint16 port_ = 0;
+};
+
+QString summaries(const QString& send, const QString& receive) {
+    return QString(send + QLatin1Char('\n') + receive + QLatin1Char('\n'))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+}  // namespace
+
+class TestSyncCli : public QObject {
+    Q_OBJECT
+  private slots:
+    void serveAndSyncBothWays();
+    void serveStopsOnEitherSignalWithClientsConnected_data();
+    void serveStopsOnEitherSignalWithClientsConnected();
+    void serveDebugLinesAndBusyPort();
+    void syncFailures();
+    void syncPhaseErrorExitsWithOne();
+};
+
+void TestSyncCli::serveAndSyncBothWays() {
+    TestVault serverHome;
+    TestVault clientHome;
+    makeVault(serverHome, {QStringLiteral("{S1}"), QStringLiteral("{SHARED}")});
+    makeVault(clientHome, {QStringLiteral("{C1}"), QStringLiteral("{SHARED}")});
+
+    Serve serve(serverHome);
+    QVERIFY(serve.port() != 0);
+    const QStringList syncArgs = {QStringLiteral("--password-stdin"), QStringLiteral("sync"),
+                                  QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                                  serve.portText()};
+    const CliResult first = runCli(clientHome, syncArgs, kPasswordLine);
+    QCOMPARE(first.exitCode, 0);
+    QCOMPARE(first.out,
+             summaries(QStringLiteral("#OK - Registos enviados com sucesso: \r\n"
+                                      "inserted: 1\r\nupdated: 0\r\nignored: 1\r\ntotal: 2"),
+                       QStringLiteral("#OK - Registos recebidos com sucesso\r\n"
+                                      "inserted: 1\r\nupdated: 0\r\nignored: 2\r\ntotal: 3")));
+    QVERIFY(!first.err.contains(kSecret));
+
+    const CliResult second = runCli(clientHome, syncArgs, kPasswordLine);
+    QCOMPARE(second.exitCode, 0);
+    QVERIFY(second.out.contains(QStringLiteral("inserted: 0\nupdated: 0\nignored: 3\ntotal: 3")));
+
+    QCOMPARE(serve.stop(SIGTERM), 0);
+    const QString err = serve.err();
+    QVERIFY(err.contains(QStringLiteral("Server: Sent Count: 3")));
+    QVERIFY(err.contains(QStringLiteral("Server: Server stopped.")));
+    QVERIFY(!err.contains(QStringLiteral("Server: Received data")));  // a debug line
+    QVERIFY(!err.contains(kSecret));
+    for (const TestVault* home : {&serverHome, &clientHome}) {
+        Database db;
+        db.setConnection(home->databasePath(), kPassword);
+        QCOMPARE(recordCount(db), qint64(3));
+    }
+}
+
+void TestSyncCli::serveStopsOnEitherSignalWithClientsConnected_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
+void TestSyncCli::serveStopsOnEitherSignalWithClientsConnected() {
+    QFETCH(int, signal);
+    TestVault home;
+    makeVault(home, {});
+    Serve serve(home);
+    RawClient idle(serve.port());
+    RawClient midRequest(serve.port());
+    midRequest.sendRaw("GET_REC");
+    idle.send("GET_COUNT");
+    QCOMPARE(idle.readLine(), std::optional(QByteArray(R"({"guid":"#COUNT#0"})")));
+    QCOMPARE(serve.stop(signal), 0);
+    QVERIFY(idle.closedByServer());
+    QVERIFY(midRequest.closedByServer());
+}
+
+void TestSyncCli::serveDebugLinesAndBusyPort() {
+    TestVault home;
+    makeVault(home, {});
+    Serve serve(home, {QStringLiteral("--debug")});
+    RawClient client(serve.port());
+    client.send("GET_COUNT");
+    QVERIFY(client.readLine());
+
+    const CliResult busy = runCli(
+        home,
+        {QStringLiteral("--password-stdin"), QStringLiteral("serve"), QStringLiteral("--port"),
+         serve.portText(), QStringLiteral("--bind"), QStringLiteral("127.0.0.1")},
+        kPasswordLine);
+    QCOMPARE(busy.exitCode, 1);
+    QVERIFY(!busy.out.contains(QStringLiteral("listening")));
+
+    QCOMPARE(serve.stop(SIGINT), 0);
+    QVERIFY(serve.err().contains(QStringLiteral("Server: Received data: GET_COUNT")));
+}
+
+void TestSyncCli::syncFailures() {
+    TestVault home;
+    makeVault(home, {QStringLiteral("{A}")});
+    quint16 closed = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        closed = probe.serverPort();
+    }
+    const CliResult noServer =
+        runCli(home, {"--password-stdin", "sync", "127.0.0.1", "--port", QString::number(closed)},
+               kPasswordLine);
+    QCOMPARE(noServer.exitCode, 1);
+    QVERIFY(
+        noServer.err.contains(QStringLiteral("Não foi encontrado o Servidor no IP: 127.0.0.1")));
+    QVERIFY(noServer.out.isEmpty());
+
+    const CliResult badHost = runCli(home, {"--password-stdin", "sync", "127.0.0"}, kPasswordLine);
+    QCOMPARE(badHost.exitCode, 1);
+    QVERIFY(badHost.err.contains(QStringLiteral("IP inválido")));
+
+    const CliResult wrongPassword =
+        runCli(home, {"--password-stdin", "sync", "127.0.0.1", "--port", QString::number(closed)},
+               "Wr0ng!Password\n");
+    QCOMPARE(wrongPassword.exitCode, 1);
+    QCOMPARE(runCli(home, {"sync"}).exitCode, 2);
+}
+
+void TestSyncCli::syncPhaseErrorExitsWithOne() {
+    TestVault home;
+    makeVault(home, {QStringLiteral("{A}")});
+    FakeServer server([](Peer& peer) {
+        peer.readLine();
+        peer.send("no JSON here");  // the send phase cannot read this reply
+        if (peer.readLine() != "GET_COUNT") return;
+        peer.send(sync::countReply(0));
+        if (peer.readLine() != "GET_RECORDS") return;
+        peer.send(sync::kEndMarker);
+        peer.waitForClose();
+    });
+    const CliResult r =
+        runCli(home, {"--password-stdin", "sync", "127.0.0.1", "--port", server.portText()},
+               kPasswordLine);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out,
+             summaries(QStringLiteral("#ERRO - Ocorreu um erro ao enviar os registos"),
+                       QStringLiteral("#OK - Registos recebidos com sucesso\r\n"
+                                      "inserted: 0\r\nupdated: 0\r\nignored: 0\r\ntotal: 0")));
+}
+
+QTEST_GUILESS_MAIN(TestSyncCli)
+#include "test_sync_cli.moc"
