@@ -29,6 +29,7 @@
 #include "app/pages/SyncPage.h"
 #include "app/pages/UpdatePage.h"
 #include "i18n/UpdateStatus.h"
+#include "maintenance/DebugLog.h"
 #include "platform/VersionInfo.h"
 
 namespace karvel {
@@ -327,23 +328,31 @@ bool MainWindow::debugEnabled() const {
 }
 
 void MainWindow::Send2Memo(const QString& line, LogLevel level) {
-    if (level == LogLevel::Debug && !debugEnabled()) return;
-    maintenance_->appendLog(line);
+    karvel::Send2Memo([this](const QString& text) { maintenance_->appendLog(text); }, line,
+                      level == LogLevel::Always || debugEnabled());
 }
 
 LogSink MainWindow::logSink() {
+    return memoSink(maintenance_->findChild<QPlainTextEdit*>(QStringLiteral("Memo_Log")));
+}
+
+LogSink MainWindow::memoSink(QPlainTextEdit* memo) {
     QPointer<MainWindow> self(this);
-    return [self](const QString& line, LogLevel level) {
+    QPointer<QPlainTextEdit> target(memo);
+    const LogSink rule = karvel::memoSink(
+        [target](const QString& line) {
+            if (target) target->appendPlainText(line);
+        },
+        [self] { return self && self->debugEnabled(); });
+    // Workers must not touch the window itself, so the GUI thread is looked up here, once.
+    QThread* gui = thread();
+    return [self, rule, gui](const QString& line, LogLevel level) {
         if (!self) return;
-        if (QThread::currentThread() == self->thread()) {
-            self->Send2Memo(line, level);
+        if (QThread::currentThread() == gui) {
+            rule(line, level);
         } else {
             QMetaObject::invokeMethod(
-                self.data(),
-                [self, line, level] {
-                    if (self) self->Send2Memo(line, level);
-                },
-                Qt::QueuedConnection);
+                self.data(), [rule, line, level] { rule(line, level); }, Qt::QueuedConnection);
         }
     };
 }
@@ -435,8 +444,9 @@ void MainWindow::changeEvent(QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (QClipboard* clipboard = QApplication::clipboard()) clipboard->setText(QString());
-    ctx_.db.close();
+    // The sync threads go first: a merge in progress would otherwise reopen the connection.
     sync_->stopAll();
+    ctx_.db.close();
     QMainWindow::closeEvent(event);
 }
 

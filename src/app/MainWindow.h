@@ -9,6 +9,7 @@
 class QStackedWidget;
 class QTimer;
 class QComboBox;
+class QPlainTextEdit;
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
 
@@ -64,6 +65,9 @@ class MainWindow : public QMainWindow {
 
     // The sink through which every lower layer writes to the debug log.
     LogSink logSink();
+    // A sink writing to one log view of the window, from any thread: lines are handed to the GUI
+    // thread in order, where the debug switch is read.
+    LogSink memoSink(QPlainTextEdit* memo);
     bool debugEnabled() const;
     void Send2Memo(const QString& line, LogLevel level);
 

@@ -136,7 +136,8 @@ void TestSyncCli::serveStopsOnEitherSignalWithClientsConnected() {
     midRequest.sendRaw("GET_REC");
     idle.send("GET_COUNT");
     QCOMPARE(idle.readLine(), std::optional(QByteArray(R"({"guid":"#COUNT#0"})")));
-    QCOMPARE(serve.stop(signal), 0);
+    const int status = serve.stop(signal);
+    QVERIFY2(status == 0, qPrintable(serve.err()));
     QVERIFY(idle.closedByServer());
     QVERIFY(midRequest.closedByServer());
 }
@@ -157,8 +158,10 @@ void TestSyncCli::serveDebugLinesAndBusyPort() {
     QCOMPARE(busy.exitCode, 1);
     QVERIFY(!busy.out.contains(QStringLiteral("listening")));
 
-    QCOMPARE(serve.stop(SIGINT), 0);
-    QVERIFY(serve.err().contains(QStringLiteral("Server: Received data: GET_COUNT")));
+    const int status = serve.stop(SIGINT);
+    const QString err = serve.err();
+    QVERIFY2(status == 0, qPrintable(err));
+    QVERIFY(err.contains(QStringLiteral("Server: Received data: GET_COUNT")));
 }
 
 void TestSyncCli::syncFailures() {

@@ -206,7 +206,6 @@ EditorPage::EditorPage(MainWindow& window) : window_(window) {
     connect(remove, &QToolButton::clicked, this, [this] { b_edit_deleteClick(); });
     connect(cancel, &QToolButton::clicked, this, [this] { b_edit_cancelClick(); });
     connect(save, &QToolButton::clicked, this, [this] { b_saveClick(); });
-    connect(help, &QToolButton::clicked, this, [this] { window_.showHelp(5); });
     connect(generate, &QToolButton::clicked, this, [this] { GeneratePasswordClick(); });
     connect(openUrl, &QToolButton::clicked, this, [this] { open_urlClick(); });
     connect(copyNotes, &QToolButton::clicked, this, [this] { copy_notesClick(); });

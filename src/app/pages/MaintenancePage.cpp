@@ -70,7 +70,6 @@ MaintenancePage::MaintenancePage(MainWindow& window) : window_(window) {
     top->addWidget(help);
     layout->addLayout(top);
     connect(back, &QToolButton::clicked, this, [this] { Exit_Tab_DebugClick(); });
-    connect(help, &QToolButton::clicked, this, [this] { B_Help_DebugClick(); });
 
     auto* body = new QHBoxLayout;
     layout->addLayout(body, 1);
@@ -200,10 +199,6 @@ void MaintenancePage::B_DebugClick() {
 void MaintenancePage::Exit_Tab_DebugClick() {
     refreshLists();
     window_.Change_2_Main_Tab();
-}
-
-void MaintenancePage::B_Help_DebugClick() {
-    window_.showHelp(3);
 }
 
 void MaintenancePage::B_Change_Password_014Click() {

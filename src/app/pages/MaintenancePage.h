@@ -30,7 +30,6 @@ class MaintenancePage : public QWidget {
     // The way in (B_Debug on the record list) and the back arrow (also run by the Escape key).
     void B_DebugClick();
     void Exit_Tab_DebugClick();
-    void B_Help_DebugClick();
 
     // Master-password change.
     void B_Change_Password_014Click();

@@ -147,9 +147,6 @@ RecordListPage::RecordListPage(MainWindow& window) : window_(window) {
     connect(add, &QToolButton::clicked, this, [this] { window_.editorPage()->b_addClick(); });
     connect(edit, &QToolButton::clicked, this, [this] { window_.editorPage()->b_editClick(); });
     connect(sync, &QToolButton::clicked, this, [this] { window_.showPage(window_.syncPage()); });
-    connect(tools, &QToolButton::clicked, this,
-            [this] { window_.showPage(window_.maintenancePage()); });
-    connect(help, &QToolButton::clicked, this, [this] { window_.showHelp(4); });
 
     connect(search_, &QLineEdit::textEdited, this, [this] { v_pesquisaTyping(); });
     connect(searchTimer_, &QTimer::timeout, this, [this] { Timer_PesquisaTimer(); });

@@ -54,8 +54,7 @@ SqlConsolePage::SqlConsolePage(MainWindow& window) : window_(window) {
 
     auto* top = new QHBoxLayout;
     auto* back = makeButton(this, QStringLiteral("Exit_Tab_SQL"), QStringLiteral("back"));
-    auto* run =
-        makeButton(this, QStringLiteral("b_sql_exec"), QStringLiteral("terminal"));
+    auto* run = makeButton(this, QStringLiteral("b_sql_exec"), QStringLiteral("terminal"));
     // Its help icon has no action.
     auto* help = makeButton(this, QStringLiteral("B_Help_SQL"), QStringLiteral("help"));
     top->addWidget(back);

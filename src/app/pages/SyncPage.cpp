@@ -183,7 +183,6 @@ SyncPage::SyncPage(MainWindow& window)
     client_ = std::make_unique<sync::SyncClient>(window_.ctx().db, *state_, clientEvents);
 
     connect(exit, &QToolButton::clicked, this, [this] { Exit_Tab_SyncClick(); });
-    connect(help, &QToolButton::clicked, this, [this] { window_.showHelp(2); });
     connect(startServer_, &QPushButton::clicked, this, [this] { B_START_SERVER_010Click(); });
     connect(startSync_, &QPushButton::clicked, this, [this] { B_START_SYNC_011Click(); });
     connect(findIp_, &QPushButton::clicked, this, [this] { B_Find_IP_012Click(); });
@@ -226,26 +225,11 @@ void SyncPage::setDebugToolsVisible(bool visible) {
 }
 
 void SyncPage::appendLog(QPlainTextEdit* memo, const QString& line, LogLevel level) {
-    if (level == LogLevel::Debug && !window_.debugEnabled()) return;
-    memo->appendPlainText(line);
+    memoSink(memo)(line, level);
 }
 
 LogSink SyncPage::memoSink(QPlainTextEdit* memo) {
-    QPointer<SyncPage> self(this);
-    QThread* gui = thread();
-    return [self, memo, gui](const QString& line, LogLevel level) {
-        if (!self) return;
-        if (QThread::currentThread() == gui) {
-            self->appendLog(memo, line, level);
-            return;
-        }
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, memo, line, level] {
-                if (self) self->appendLog(memo, line, level);
-            },
-            Qt::QueuedConnection);
-    };
+    return window_.memoSink(memo);
 }
 
 std::function<void(int)> SyncPage::progressMaximum(QProgressBar* bar) {
