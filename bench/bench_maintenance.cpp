@@ -13,10 +13,10 @@
 #include "maintenance/CsvExport.h"
 #include "maintenance/CsvImport.h"
 #include "maintenance/CsvReader.h"
-#include "maintenance/ImportGuid.h"
 #include "passwords/MasterPasswordChange.h"
 #include "platform/Error.h"
 #include "store/Database.h"
+#include "store/Guid.h"
 #include "store/Schema.h"
 
 namespace {
@@ -39,7 +39,7 @@ struct MaintenanceFixture {
         for (int i = 0; i < kRecords; ++i) {
             const QStringList fields = bench::generatedRecord(i);
             file.write(csvRecord(fields).toUtf8() + "\r\n");
-            QList<QByteArray> row{newImportGuid().toUtf8()};
+            QList<QByteArray> row{NewGuid().toUtf8()};
             for (const QString& field : fields) row.append(field.toUtf8());
             rows.append(row);
         }

@@ -15,10 +15,4 @@ bool parseCommandArgs(const char* command, const QStringList& args, int position
     return false;
 }
 
-bool openVaultWithPassword(CliContext& ctx, QString& password) {
-    if (!ctx.openVault()) return false;
-    password = ctx.password;
-    return true;
-}
-
 }  // namespace karvel::cli

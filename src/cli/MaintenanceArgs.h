@@ -12,8 +12,4 @@ namespace karvel::cli {
 bool parseCommandArgs(const char* command, const QStringList& args, int positionals,
                       const QStringList& valueOptions, ParsedArgs& parsed);
 
-// Opens the vault as ctx.openVault() does and hands back the password that opened it, which the
-// restore and the password change need as a key.
-bool openVaultWithPassword(CliContext& ctx, QString& password);
-
 }  // namespace karvel::cli

@@ -9,8 +9,8 @@ namespace {
 int runPasswd(CliContext& ctx, const QStringList& args) {
     ParsedArgs parsed;
     if (!parseCommandArgs("passwd", args, 0, {}, parsed)) return kUsage;
-    QString current;
-    if (!openVaultWithPassword(ctx, current)) return kFailure;
+    if (!ctx.openVault()) return kFailure;
+    const QString current = ctx.password;
     const QString next = ctx.readPassword(QStringLiteral("New password: "));
     const QString confirmation = ctx.readPassword(QStringLiteral("Confirm: "));
     const QString problem = passwordChangeProblem(current, next, confirmation, current);

@@ -10,8 +10,8 @@ namespace {
 int runRestore(CliContext& ctx, const QStringList& args) {
     ParsedArgs parsed;
     if (!parseCommandArgs("restore", args, 1, {}, parsed)) return kUsage;
-    QString password;
-    if (!openVaultWithPassword(ctx, password)) return kFailure;
+    if (!ctx.openVault()) return kFailure;
+    const QString password = ctx.password;
     const QString file = parsed.positionals.first();
     try {
         RestoreSQLCipherDatabase(ctx.db, file, password, ctx.log);

@@ -4,9 +4,9 @@
 #include <QFileInfo>
 
 #include "maintenance/CsvReader.h"
-#include "maintenance/ImportGuid.h"
 #include "platform/Error.h"
 #include "store/Database.h"
+#include "store/Guid.h"
 
 namespace karvel {
 
@@ -52,7 +52,7 @@ int ImportCSVToSQLCipher(QIODevice& device, Database& db) {
             insert.reset();
             // Named parameters are numbered in the order they first appear: :guid is 1, then the
             // twelve fields in the file's order.
-            insert.bind(1, newImportGuid());
+            insert.bind(1, NewGuid());
             for (int i = 0; i < 12; ++i) insert.bind(i + 2, values.at(i));
             insert.run();
             ++added;

@@ -8,9 +8,9 @@
 #include "maintenance/CsvExport.h"
 #include "maintenance/CsvImport.h"
 #include "maintenance/CsvReader.h"
-#include "maintenance/ImportGuid.h"
 #include "platform/Error.h"
 #include "store/Database.h"
+#include "store/Guid.h"
 #include "tests/maintenance/MaintenanceFixture.h"
 #include "tests/support/TestVault.h"
 
@@ -210,7 +210,7 @@ class CsvTest : public QObject {
         QSet<QString> seen;
         // More than one batch of random bytes.
         for (int i = 0; i < 1000; ++i) {
-            const QString guid = newImportGuid();
+            const QString guid = NewGuid();
             QVERIFY2(form.match(guid).hasMatch(), qPrintable(guid));
             seen.insert(guid);
         }
