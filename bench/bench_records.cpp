@@ -38,6 +38,7 @@ class SilentDialogs : public karvel::Dialogs {
     void message(const QString& text) override { messages.append(text); }
     bool askYesNo(const QString&) override { return false; }
     QString openFile(const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
     QStringList messages;
 };
 
