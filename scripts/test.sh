@@ -1,18 +1,53 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # the whole test suite through CTest (window tests on Qt's offscreen platform).
+#
+#   scripts/test.sh [--tsan] [CTEST ARGS...]
+#
+# --tsan builds a ThreadSanitizer tree of the threaded tests only (sync, window, idle lock,
+# navigation) and runs those; the other arguments go to ctest either way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+tsan=0
+args=()
+for arg in "$@"; do
+  if [ "$arg" = "--tsan" ]; then tsan=1; else args+=("$arg"); fi
+done
+
 scripts/setup.sh
 
-BUILD=build/test
+if [ $tsan -eq 1 ]; then
+  BUILD=build/tsan
+  FLAGS=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=-O1 -g" -DKARVEL_TSAN=ON)
+  PATTERN='sync|window|idle|navigation'
+else
+  BUILD=build/test
+  FLAGS=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=-O1 -g" -DKARVEL_SANITIZE=ON)
+  PATTERN=''
+fi
+
 mkdir -p "$BUILD"
-if ! { cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
-         -DKARVEL_SANITIZE=ON -DKARVEL_BUILD_TESTS=ON -DKARVEL_BUILD_BENCH=OFF &&
-       cmake --build "$BUILD"; } >"$BUILD/build.log" 2>&1; then
+build() {
+  cmake -S . -B "$BUILD" -G Ninja "${FLAGS[@]}" -DKARVEL_BUILD_TESTS=ON -DKARVEL_BUILD_BENCH=OFF ||
+    return 1
+  if [ -n "$PATTERN" ]; then
+    # Only the tests that run, and what they need.
+    local targets
+    targets=$(ctest --test-dir "$BUILD" -N -R "$PATTERN" | sed -n 's/^ *Test *#[0-9]*: //p')
+    # shellcheck disable=SC2086
+    cmake --build "$BUILD" --target karvel-cli $targets
+  else
+    cmake --build "$BUILD"
+  fi
+}
+if ! build >"$BUILD/build.log" 2>&1; then
   cat "$BUILD/build.log" >&2
   exit 1
 fi
 
 export QT_QPA_PLATFORM=offscreen
-exec ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"
+if [ -n "$PATTERN" ]; then
+  exec ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" -R "$PATTERN" "${args[@]}"
+fi
+exec ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "${args[@]}"

@@ -5,14 +5,26 @@
 
 namespace karvel {
 
+namespace {
+
+int showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(icon, QStringLiteral("Karvel"), text, buttons, parent);
+    // Texts carry names, lines and errors from peers, files and the network: never markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton);
+    return box.exec();
+}
+
+}  // namespace
+
 void QtDialogs::message(const QString& text) {
-    QMessageBox::information(parent_, QStringLiteral("Karvel"), text);
+    showBox(parent_, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool QtDialogs::askYesNo(const QString& text) {
-    return QMessageBox::question(parent_, QStringLiteral("Karvel"), text,
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return showBox(parent_, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString QtDialogs::openFile(const QString& title, const QString& filter) {

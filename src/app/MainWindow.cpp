@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "app/SecretClipboard.h"
 #include "app/StartupChecks.h"
 #include "app/pages/EditorPage.h"
 #include "app/pages/IntroPage.h"
@@ -30,7 +31,9 @@
 #include "app/pages/UpdatePage.h"
 #include "i18n/UpdateStatus.h"
 #include "maintenance/DebugLog.h"
+#include "platform/Error.h"
 #include "platform/VersionInfo.h"
+#include "store/RecordCursor.h"
 
 namespace karvel {
 
@@ -70,23 +73,31 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     tabControl_ = new QStackedWidget(this);
     tabControl_->setObjectName(QStringLiteral("TabControl_Main"));
     setCentralWidget(tabControl_);
+    navigator_ = new Navigator(ctx_, tabControl_, handOff_);
+    cursor_ = new RecordCursor(ctx_.db, this);
+    clipboard_ =
+        new SecretClipboard(SecretClipboard::clearSecondsFrom(ctx_.config.iniPath()), this);
 
-    login_ = new LoginPage(*this);
-    update_ = new UpdatePage(*this);
-    list_ = new RecordListPage(*this);
-    editor_ = new EditorPage(*this);
-    maintenance_ = new MaintenancePage(*this);
-    sql_ = new SqlConsolePage(*this);
-    sync_ = new SyncPage(*this);
-    intro_ = new IntroPage(*this);
-    for (QWidget* page : {static_cast<QWidget*>(login_), static_cast<QWidget*>(update_),
-                          static_cast<QWidget*>(list_), static_cast<QWidget*>(editor_),
-                          static_cast<QWidget*>(maintenance_), static_cast<QWidget*>(sql_),
-                          static_cast<QWidget*>(sync_), static_cast<QWidget*>(intro_)}) {
-        tabControl_->addWidget(page);
-    }
-    connect(tabControl_, &QStackedWidget::currentChanged, this,
-            [this] { TabControl_MainChange(); });
+    Navigator& nav = *navigator_;
+    login_ = new LoginPage(nav);
+    update_ = new UpdatePage(nav);
+    list_ = new RecordListPage(nav, *cursor_);
+    editor_ = new EditorPage(nav, *cursor_, *clipboard_);
+    maintenance_ = new MaintenancePage(nav);
+    nav.setLogView(maintenance_->logView());
+    sql_ = new SqlConsolePage(nav);
+    sync_ = new SyncPage(nav);
+    intro_ = new IntroPage(nav);
+    nav.addPage(Page::Login, login_, [this] { login_->focusPassword(); });
+    nav.addPage(Page::Update, update_);
+    nav.addPage(Page::Main, list_, [this] { list_->focusSearch(); });
+    nav.addPage(Page::Edit, editor_);
+    nav.addPage(Page::Debug, maintenance_);
+    nav.addPage(Page::SQL, sql_);
+    nav.addPage(Page::Sync, sync_);
+    nav.addPage(Page::Intro, intro_);
+    connect(&nav, &Navigator::pageChanged, this, [this] { TabControl_MainChange(); });
+    wirePages();
 
     idleTimer_ = new QTimer(this);
     idleTimer_->setObjectName(QStringLiteral("Timer_Idle"));
@@ -121,8 +132,40 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
 }
 
 MainWindow::~MainWindow() {
+    stopWorkers();
     // The application-wide hook calls into this window; it goes before the window is half gone.
     delete keyHook_;
+}
+
+void MainWindow::stopWorkers() {
+    sync_->stopAll();
+    handOff_->close();
+}
+
+// What one page tells the navigator, another page acts on; no page knows another.
+void MainWindow::wirePages() {
+    Navigator& nav = *navigator_;
+    connect(&nav, &Navigator::listsChanged, list_,
+            [this](unsigned which) { list_->refreshLists(which); });
+    connect(&nav, &Navigator::listsChanged, editor_, [this](unsigned which) {
+        if (which & lists::Editor) editor_->refreshLists();
+    });
+    connect(&nav, &Navigator::addRequested, editor_, [this] { editor_->b_addClick(); });
+    connect(&nav, &Navigator::editRequested, editor_, [this] { editor_->b_editClick(); });
+    connect(&nav, &Navigator::firstLoginDone, this, [this] {
+        afterFirstLogin();
+        applyLanguageToCombos(languageCode(ctx_.language));
+    });
+    connect(&nav, &Navigator::languageChosen, this,
+            [this](TLanguage language, bool fromCombo) { chooseLanguage(language, fromCombo); });
+    connect(&nav, &Navigator::debugChanged, this, [this](bool on) { debugVisibility(on); });
+    connect(&nav, &Navigator::lockFired, this, [this] {
+        clipboard_->clearOwn();
+        login_->clearPasswords();
+        maintenance_->Clear_Passwords();
+    });
+    // The editor's filters start from what the list shows.
+    editor_->setListFilters([this] { return list_->filterSelection(); });
 }
 
 void MainWindow::FormCreate() {
@@ -143,7 +186,7 @@ void MainWindow::FormCreate() {
     ctx_.updatePending = isUpdateNeeded(ctx_.remoteVersionText, ctx_.versionText);
 
     SetGlobalFont(this);
-    maintenance_->applyDebugVisibility();
+    debugVisibility(false);
 
     ctx_.translations.InitializeTranslations(
         updateStatusText(LangPT, ctx_.versionText, ctx_.remoteVersionText, ctx_.updatePending),
@@ -163,7 +206,7 @@ void MainWindow::FormCreate() {
     login_->setFirstRun(!QFile::exists(ctx_.config.databasePath()));
 
     if (ctx_.updatePending) {
-        showPage(update_);
+        navigator_->show(Page::Update);
     } else {
         Change_2_Tab_Login();
     }
@@ -222,28 +265,18 @@ QWidget* MainWindow::currentPage() const {
 }
 
 void MainWindow::showPage(QWidget* page) {
-    if (page) tabControl_->setCurrentWidget(page);
+    for (Page candidate : {Page::Login, Page::Update, Page::Main, Page::Edit, Page::Debug,
+                           Page::SQL, Page::Sync, Page::Intro}) {
+        if (navigator_->widget(candidate) == page) navigator_->show(candidate);
+    }
+}
+
+QWidget* MainWindow::lastTab() const {
+    return navigator_->hasLastTab() ? navigator_->widget(navigator_->lastTab()) : nullptr;
 }
 
 void MainWindow::TabControl_MainChange() {
-    QWidget* page = tabControl_->currentWidget();
-    if (page != login_ && page != intro_) lastTab_ = page;
     editor_->Adjust_Edit_Heigh();
-}
-
-void MainWindow::Change_2_Main_Tab() {
-    showPage(list_);
-    list_->focusSearch();
-}
-
-void MainWindow::Change_2_Tab_Login() {
-    showPage(login_);
-    login_->focusPassword();
-}
-
-void MainWindow::showHelp(int introPage) {
-    intro_->selectPage(introPage);
-    showPage(intro_);
 }
 
 void MainWindow::B_Help_MainClick() {
@@ -277,12 +310,6 @@ void MainWindow::connectHelpIcons() {
     }
 }
 
-void MainWindow::startIntroTour() {
-    intro_->startFirstRun();
-    showPage(intro_);
-    lastTab_ = list_;
-}
-
 void MainWindow::UpdateUI(TLanguage language) {
     for (int row = 0; row < Translations::kFilledRows; ++row) {
         const QString name = Translations::controlName(row);
@@ -303,17 +330,25 @@ void MainWindow::UpdateUI(TLanguage language) {
     ctx_.messages = loginMessages(language);
 }
 
-void MainWindow::languageComboChanged(int index) {
-    // The file is written before the texts change, so a failing write leaves the old texts up.
-    ctx_.language = index == 1 ? LangEN : LangPT;
-    SaveLanguage(ctx_.config.iniPath(), languageCode(ctx_.language));
-    UpdateUI(ctx_.language);
+void MainWindow::saveLanguage(TLanguage language) {
+    // The choice stays in force for this run even when the file cannot take it.
+    try {
+        SaveLanguage(ctx_.config.iniPath(), languageCode(language));
+    } catch (const Error& e) {
+        ctx_.dialogs.message(e.message());
+    }
 }
 
-void MainWindow::selectLanguage(TLanguage language) {
+void MainWindow::chooseLanguage(TLanguage language, bool fromCombo) {
     ctx_.language = language;
-    UpdateUI(language);
-    SaveLanguage(ctx_.config.iniPath(), languageCode(language));
+    if (fromCombo) {
+        // The combos write the file before the texts change.
+        saveLanguage(language);
+        UpdateUI(language);
+    } else {
+        UpdateUI(language);
+        saveLanguage(language);
+    }
 }
 
 void MainWindow::applyLanguageToCombos(const QString& code) {
@@ -323,44 +358,14 @@ void MainWindow::applyLanguageToCombos(const QString& code) {
     intro_->languageCombo()->setCurrentIndex(index);
 }
 
-bool MainWindow::debugEnabled() const {
-    return list_->debugSwitchChecked();
-}
-
-void MainWindow::Send2Memo(const QString& line, LogLevel level) {
-    karvel::Send2Memo([this](const QString& text) { maintenance_->appendLog(text); }, line,
-                      level == LogLevel::Always || debugEnabled());
-}
-
-LogSink MainWindow::logSink() {
-    return memoSink(maintenance_->findChild<QPlainTextEdit*>(QStringLiteral("Memo_Log")));
-}
-
-LogSink MainWindow::memoSink(QPlainTextEdit* memo) {
-    QPointer<MainWindow> self(this);
-    QPointer<QPlainTextEdit> target(memo);
-    const LogSink rule = karvel::memoSink(
-        [target](const QString& line) {
-            if (target) target->appendPlainText(line);
-        },
-        [self] { return self && self->debugEnabled(); });
-    // Workers must not touch the window itself, so the GUI thread is looked up here, once.
-    QThread* gui = thread();
-    return [self, rule, gui](const QString& line, LogLevel level) {
-        if (!self) return;
-        if (QThread::currentThread() == gui) {
-            rule(line, level);
-        } else {
-            QMetaObject::invokeMethod(
-                self.data(), [rule, line, level] { rule(line, level); }, Qt::QueuedConnection);
-        }
-    };
+void MainWindow::debugVisibility(bool on) {
+    maintenance_->applyDebugVisibility(on);
+    editor_->applyDebugVisibility(on);
+    sync_->setDebugToolsVisible(on);
 }
 
 void MainWindow::afterFirstLogin() {
-    list_->Refresh_Types();
-    list_->Refresh_Categories();
-    list_->Refresh_Vault();
+    list_->refreshLists(lists::All);
     editor_->BindEditFields();
     list_->Adjust_Groups();
 }
@@ -426,9 +431,7 @@ void MainWindow::FormDeactivate() {
 
 void MainWindow::Timer_IdleTimer() {
     idleTimer_->stop();
-    login_->clearPasswords();
-    showPage(login_);
-    login_->focusPassword();
+    navigator_->lock();
 }
 
 void MainWindow::changeEvent(QEvent* event) {

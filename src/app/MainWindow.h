@@ -2,19 +2,22 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 
 #include "app/AppContext.h"
+#include "app/GuiHandOff.h"
+#include "app/Navigator.h"
 #include "platform/LogSink.h"
 
 class QStackedWidget;
 class QTimer;
-class QComboBox;
-class QPlainTextEdit;
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
 
 namespace karvel {
 
+class RecordCursor;
+class SecretClipboard;
 class LoginPage;
 class UpdatePage;
 class RecordListPage;
@@ -24,7 +27,9 @@ class SqlConsolePage;
 class SyncPage;
 class IntroPage;
 
-// The one window: a stack of pages whose headers never show; only the program moves between them.
+// The one window: a stack of pages whose headers never show. It builds the pages, wires what
+// they tell the navigator to what other pages do about it, and holds the window-wide behaviour
+// (back key, idle lock, looks, language); the navigator decides which page shows.
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
@@ -32,19 +37,17 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
 
     AppContext& ctx() { return ctx_; }
+    Navigator& navigator() { return *navigator_; }
 
     QStackedWidget* tabControlMain() const { return tabControl_; }
     QWidget* currentPage() const;
+    // Asks the navigator for a page (refused while locked).
     void showPage(QWidget* page);
-    QWidget* lastTab() const { return lastTab_; }
-    void setLastTab(QWidget* page) { lastTab_ = page; }
+    QWidget* lastTab() const;
 
-    void Change_2_Main_Tab();
-    void Change_2_Tab_Login();
-    // Help icons: the intro tour opened on one of its pages (1 to 6).
-    void showHelp(int introPage);
-    // The intro tour in its first-run mode; leaving it leads to the record list.
-    void startIntroTour();
+    void Change_2_Main_Tab() { navigator_->Change_2_Main_Tab(); }
+    void Change_2_Tab_Login() { navigator_->Change_2_Tab_Login(); }
+    void showHelp(int introPage) { navigator_->showHelp(introPage); }
 
     LoginPage* loginPage() const { return login_; }
     UpdatePage* updatePage() const { return update_; }
@@ -57,19 +60,6 @@ class MainWindow : public QMainWindow {
 
     // Applies one language's texts to every captioned control and to the three login messages.
     void UpdateUI(TLanguage language);
-    // The language controls: combos (with their index), flag buttons.
-    void languageComboChanged(int index);
-    void selectLanguage(TLanguage language);  // flag buttons
-    // Applies the current language and moves both combos to it (start-up and login).
-    void applyLanguageToCombos(const QString& code);
-
-    // The sink through which every lower layer writes to the debug log.
-    LogSink logSink();
-    // A sink writing to one log view of the window, from any thread: lines are handed to the GUI
-    // thread in order, where the debug switch is read.
-    LogSink memoSink(QPlainTextEdit* memo);
-    bool debugEnabled() const;
-    void Send2Memo(const QString& line, LogLevel level);
 
     // Steps of the first login that belong to other pages.
     void afterFirstLogin();
@@ -103,10 +93,6 @@ class MainWindow : public QMainWindow {
     void Show_Versao();
     QPropertyAnimation* pressAnimation() const { return pressAnimation_; }
 
-  signals:
-    // The debug switch c_debug_009 changed; pages show or hide their debug-only controls.
-    void debugSwitchChanged(bool on);
-
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -115,14 +101,28 @@ class MainWindow : public QMainWindow {
 
   private:
     void FormCreate();
+    // Stops every worker thread of the pages and closes the hand-off; runs before any part of the
+    // window goes, however the window ends.
+    void stopWorkers();
     void TabControl_MainChange();
     void connectHelpIcons();
+    void wirePages();
+    // The language chosen with a combo (which writes karvel.ini first) or a flag button.
+    void chooseLanguage(TLanguage language, bool fromCombo);
+    // Applies the current language and moves both combos to it (start-up and login).
+    void applyLanguageToCombos(const QString& code);
+    void saveLanguage(TLanguage language);
+    void debugVisibility(bool on);
     // Back-key events of this window's controls, seen before any control gets them.
     bool filterBackKey(QObject* receiver, QEvent* event);
 
     AppContext& ctx_;
+    // Shared with the sinks handed to workers, which may outlive the window's widgets.
+    std::shared_ptr<GuiHandOff> handOff_ = std::make_shared<GuiHandOff>();
     QStackedWidget* tabControl_ = nullptr;
-    QPointer<QWidget> lastTab_;
+    Navigator* navigator_ = nullptr;
+    RecordCursor* cursor_ = nullptr;
+    SecretClipboard* clipboard_ = nullptr;
     QTimer* idleTimer_ = nullptr;
     QPropertyAnimation* pressAnimation_ = nullptr;
     QPointer<QGraphicsOpacityEffect> pressEffect_;

@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSettings>
+#include <QTimer>
 
 namespace karvel {
 
@@ -25,10 +27,42 @@ QMimeData* secretMimeData(const QString& text) {
     return data;
 }
 
-void copySecretText(const QString& text) {
+SecretClipboard::SecretClipboard(int clearSeconds, QObject* parent)
+    : QObject(parent), timer_(new QTimer(this)) {
+    timer_->setObjectName(QStringLiteral("Timer_Clipboard"));
+    timer_->setSingleShot(true);
+    timer_->setInterval(clearSeconds * 1000);
+    if (clearSeconds > 0) connect(timer_, &QTimer::timeout, this, [this] { clearOwn(); });
+}
+
+int SecretClipboard::clearSecondsFrom(const QString& iniPath) {
+    const QSettings ini(iniPath, QSettings::IniFormat);
+    bool ok = false;
+    const int seconds =
+        ini.value(QStringLiteral("Security/ClipboardClearSeconds"), kDefaultClearSeconds)
+            .toInt(&ok);
+    return ok && seconds >= 0 ? seconds : kDefaultClearSeconds;
+}
+
+void SecretClipboard::copy(const QString& text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) return;
     clipboard->setMimeData(secretMimeData(text));
+    copied_ = text;
+    holding_ = true;
+    if (timer_->interval() > 0) timer_->start();
+}
+
+void SecretClipboard::clearOwn() {
+    timer_->stop();
+    if (!holding_) return;
+    holding_ = false;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return;
+    // Ours only while it is still our value carrying our hint; anything since is another's.
+    const QMimeData* data = clipboard->mimeData();
+    if (data && data->hasFormat(kKdeHint) && data->text() == copied_) clipboard->clear();
+    copied_.clear();
 }
 
 }  // namespace karvel

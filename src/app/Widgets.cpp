@@ -77,6 +77,9 @@ QIcon pictureIcon(const QString& picture) {
 QLabel* makeLabel(QWidget* parent, const QString& objectName, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(objectName);
+    // Labels show names, guids, time stamps and status lines that come from peers and the
+    // network: plain text, never markup.
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -95,6 +98,7 @@ QLabel* makeImage(QWidget* parent, const QString& objectName, const QString& pic
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
     label->setProperty("picture", picture);
+    label->setTextFormat(Qt::PlainText);
     label->setPixmap(pictureIcon(picture).pixmap(kImageSize, kImageSize));
     return label;
 }

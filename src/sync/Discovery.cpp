@@ -64,8 +64,15 @@ QString GetWindowsLocalIPAddress(const QList<QHostAddress>& addresses, const Log
     return result;
 }
 
+ServerScan::ServerScan(Poster post, ScanEvents events)
+    : post_(std::move(post)), events_(std::move(events)) {}
+
 ServerScan::ServerScan(QObject* context, ScanEvents events)
-    : context_(context), events_(std::move(events)) {}
+    : ServerScan(
+          [context](std::function<void()> fn) {
+              QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+          },
+          std::move(events)) {}
 
 ServerScan::~ServerScan() {
     cancelled_ = true;
@@ -86,13 +93,10 @@ bool ServerScan::handOff(std::function<void()> fn) {
     // The waiting side keeps its own reference: a call dropped with a destroyed context never
     // releases, and the cancel flag ends the wait instead.
     auto done = std::make_shared<QSemaphore>();
-    QMetaObject::invokeMethod(
-        context_,
-        [fn = std::move(fn), done] {
-            fn();
-            done->release();
-        },
-        Qt::QueuedConnection);
+    post_([fn = std::move(fn), done] {
+        fn();
+        done->release();
+    });
     while (!done->tryAcquire(1, 50)) {
         if (cancelled_) return false;
     }

@@ -31,8 +31,8 @@ QList<QHostAddress> systemAddresses();
 // each followed by CR LF.
 QString GetWindowsLocalIPAddress(const QList<QHostAddress>& addresses, const LogSink& clientLog);
 
-// What a scan shows while it runs. Every call runs on the context object's thread while the scan
-// waits for it.
+// What a scan shows while it runs. Every call runs on the receiving thread while the scan waits
+// for it.
 struct ScanEvents {
     std::function<void(const QString& text)> showProgress;  // the scan's progress box
     LogSink clientLog;
@@ -45,7 +45,12 @@ struct ScanEvents {
 // a second pass with 500 ms. One connection attempt at a time.
 class ServerScan {
   public:
-    // context lives on the thread that receives the events.
+    // Hands a function to the thread that receives the events; it may drop it (the receiver is
+    // going), and the scan then ends at its next step once cancelled.
+    using Poster = std::function<void(std::function<void()>)>;
+
+    ServerScan(Poster post, ScanEvents events);
+    // context lives on the thread that receives the events; calls go through its event queue.
     ServerScan(QObject* context, ScanEvents events);
     // Ends a running scan early (at its next step) and waits for its thread.
     ~ServerScan();
@@ -62,7 +67,7 @@ class ServerScan {
     // Runs fn on the context's thread and waits; false when the scan was cancelled meanwhile.
     bool handOff(std::function<void()> fn);
 
-    QObject* context_;
+    Poster post_;
     ScanEvents events_;
     std::unique_ptr<QThread> thread_;
     std::atomic<bool> cancelled_{false};

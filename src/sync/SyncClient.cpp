@@ -17,8 +17,18 @@ SyncClient::SyncClient(Database& db, SyncState& state, ClientEvents events)
     : db_(db), state_(state), events_(std::move(events)), anchor_(std::make_unique<QObject>()) {}
 
 SyncClient::~SyncClient() {
+    shutdown();
+}
+
+void SyncClient::shutdown() {
     if (channel_) channel_->cancel();
-    if (sendThread_) sendThread_->wait();
+    if (sendThread_) {
+        sendThread_->wait();
+        sendThread_.reset();
+    }
+    // The finished send phase's report waits on the anchor; it goes unheard with it.
+    anchor_ = std::make_unique<QObject>();
+    busy_ = false;
     closeChannel();
 }
 

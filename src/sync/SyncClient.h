@@ -58,6 +58,9 @@ class SyncClient {
     bool isConnected() const;
     // A send phase is running on the worker thread.
     bool isBusy() const { return busy_; }
+    // Cancels a running send phase, waits for its thread and closes the connection; the send
+    // phase's result is never reported.
+    void shutdown();
 
     // The send phase; returns the send summary or its error text.
     QString SyncRecords();

@@ -63,7 +63,12 @@ void TestIntroTour::pagesArrowsAndTexts() {
                  app.ctx.translations.text(row + 1, LangPT).replace(QLatin1String("\r\n"), "\n"));
         QVERIFY(!text->toPlainText().isEmpty());
     }
+    // No page but the login page shows before the vault is open.
+    app.window->showHelp(1);
+    QCOMPARE(currentPage(app), QStringLiteral("Tab_Login"));
+    app.login(kPassword, kPassword);
     showPage(app, QStringLiteral("Tab_Intro"));
+    QWidget* last = app.window->lastTab();
     for (int page = 1; page < 6; ++page) {
         clickArrow(app, page, "Next");
         QCOMPARE(introPage(app), page + 1);
@@ -75,7 +80,7 @@ void TestIntroTour::pagesArrowsAndTexts() {
     }
     // An arrow only turns the tour's page.
     QCOMPARE(currentPage(app), QStringLiteral("Tab_Intro"));
-    QCOMPARE(app.window->lastTab(), nullptr);
+    QCOMPARE(app.window->lastTab(), last);
 }
 
 void TestIntroTour::firstRunMode_data() {

@@ -54,7 +54,9 @@ QString sqlcipherShell(const QString& path, const QString& password, const QStri
     return QString::fromUtf8(shell.readAll());
 }
 
-TestApp::TestApp(const TestVault& vault) : ctx(vault.config(), dialogs) {
+TestApp::TestApp(const TestVault& vault, const std::function<void(Config&)>& adjust)
+    : ctx(vault.config(), dialogs) {
+    if (adjust) adjust(ctx.config);
     window = std::make_unique<MainWindow>(ctx);
 }
 

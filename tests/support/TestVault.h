@@ -3,6 +3,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "app/AppContext.h"
@@ -46,7 +47,8 @@ QString sqlcipherShell(const QString& path, const QString& password, const QStri
 
 // A whole window on a test vault, with scripted dialogs.
 struct TestApp {
-    explicit TestApp(const TestVault& vault);
+    // adjust changes the window's configuration before the window is made.
+    explicit TestApp(const TestVault& vault, const std::function<void(Config&)>& adjust = {});
     ~TestApp();
     ScriptedDialogs dialogs;
     AppContext ctx;

@@ -71,6 +71,7 @@ class TestSyncPage : public QObject {
     void scanFindsNothing();
     void testTools();
     void closingTheWindowStopsServerAndClient();
+    void destroyingTheWindowStopsItsWorkers();
 
   private:
     template <typename T = QWidget>
@@ -415,3 +416,37 @@ void TestSyncPage::closingTheWindowStopsServerAndClient() {
 
 QTEST_MAIN(TestSyncPage)
 #include "test_sync_page.moc"
+
+// A window that goes without being closed (a test, the application quitting, a failed start)
+// still stops its server, its client's send phase and its scans before any part of it goes; the
+// workers' log lines and progress steps die with the hand-off instead of reaching freed widgets.
+void TestSyncPage::destroyingTheWindowStopsItsWorkers() {
+    for (int i = 0; i < 120; ++i)
+        insertRecord(app_->ctx.db, QStringLiteral("{D%1}").arg(i, 3, 10, QLatin1Char('0')),
+                     QStringLiteral("2024-01-01 00:00:00"));
+    for (int round = 0; round < 12; ++round) {
+        if (!app_) {
+            app_ = std::make_unique<TestApp>(*vault_);
+            app_->login(kPassword);
+            page().setListenAddress(QHostAddress::LocalHost);
+            control<QLineEdit>("v_port_server")->setText(freePort());
+        }
+        // Every line flows: the debug switch is on.
+        control<QCheckBox>("c_debug_009")->setChecked(true);
+        openTab();
+        click("B_START_SERVER_010");
+        QVERIFY(page().isServerListening());
+        // The window's own client sends every record to the window's own server, and a scan of
+        // the loopback network runs beside them.
+        control<QComboBox>("dbl_ip")->setEditText(QStringLiteral("127.0.0.1"));
+        click("B_START_SYNC_011");
+        click("B_Scan4Server_013");
+        // Let the exchange get under way for a varying while, then destroy the window mid-flight.
+        QTest::qWait(round * 7);
+        const quint16 port = control<QLineEdit>("v_port_server")->text().toUShort();
+        app_.reset();
+        // Nothing of the server is left: its port is free again at once.
+        QTcpServer again;
+        QVERIFY(again.listen(QHostAddress::LocalHost, port));
+    }
+}

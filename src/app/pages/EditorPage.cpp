@@ -13,11 +13,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/AppContext.h"
 #include "app/ComboLists.h"
 #include "app/ErrorText.h"
-#include "app/MainWindow.h"
+#include "app/Navigator.h"
 #include "app/Widgets.h"
-#include "app/pages/RecordListPage.h"
 #include "platform/TextUtil.h"
 #include "store/Guid.h"
 #include "store/RecordCursor.h"
@@ -52,7 +52,8 @@ QString metadataText(const QVariant& stored) {
 
 }  // namespace
 
-EditorPage::EditorPage(MainWindow& window) : window_(window) {
+EditorPage::EditorPage(Navigator& nav, RecordCursor& records, SecretClipboard& clipboard)
+    : nav_(nav), cursor_(records), clipboard_(clipboard) {
     setObjectName(QStringLiteral("Tab_Edit"));
     auto* pageLayout = tightColumn(this);
 
@@ -210,21 +211,24 @@ EditorPage::EditorPage(MainWindow& window) : window_(window) {
     connect(openUrl, &QToolButton::clicked, this, [this] { open_urlClick(); });
     connect(copyNotes, &QToolButton::clicked, this, [this] { copy_notesClick(); });
     connect(timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    connect(&window_, &MainWindow::debugSwitchChanged, this,
-            [this](bool on) { applyDebugVisibility(on); });
     applyDebugVisibility(false);
 }
 
 RecordCursor& EditorPage::cursor() const {
-    return window_.recordListPage()->cursor();
+    return cursor_;
 }
 
 bool EditorPage::isShowing() const {
-    return window_.currentPage() == this;
+    return nav_.isShowing(Page::Edit);
 }
 
 void EditorPage::hideRevealButtons() {
     for (QToolButton* eye : eyes_) eye->hide();
+}
+
+void EditorPage::refreshLists() {
+    Refresh_Types_Edit();
+    Refresh_Categories_Edit();
 }
 
 void EditorPage::applyDebugVisibility(bool on) {
@@ -317,17 +321,17 @@ void EditorPage::Show_MetaData() {
 }
 
 void EditorPage::Refresh_Categories_Edit() {
-    PopulateComboBox(categories_, categoryList(window_.ctx().db), false);
+    PopulateComboBox(categories_, categoryList(nav_.ctx().db), false);
 }
 
 void EditorPage::Refresh_Types_Edit() {
-    PopulateComboBox(types_, typeList(window_.ctx().db), false);
+    PopulateComboBox(types_, typeList(nav_.ctx().db), false);
 }
 
 void EditorPage::AskConfirmation(const QString& mensagem,
                                  const std::function<void()>& OnConfirm_Yes,
                                  const std::function<void()>& OnConfirm_No) {
-    const bool yes = window_.ctx().dialogs.askYesNo(mensagem);
+    const bool yes = nav_.ctx().dialogs.askYesNo(mensagem);
     if (yes) {
         OnConfirm_Yes();
     } else {
@@ -336,20 +340,20 @@ void EditorPage::AskConfirmation(const QString& mensagem,
 }
 
 void EditorPage::openEditor() {
-    window_.showPage(this);
+    nav_.show(Page::Edit);
     Adjust_Edit_Heigh();
     scroll_->verticalScrollBar()->setValue(0);
 }
 
 void EditorPage::b_addClick() {
-    AppContext& ctx = window_.ctx();
-    RecordListPage* list = window_.recordListPage();
+    AppContext& ctx = nav_.ctx();
+    const ListFilters filters = listFilters_ ? listFilters_() : ListFilters{};
     insertMode_ = true;
     categoriesChanged_ = false;
     Refresh_Categories_Edit();
     Refresh_Types_Edit();
-    category_in_ = list->categoryFilterValue();
-    type_in_ = list->typeFilterValue();
+    category_in_ = filters.categoryValue;
+    type_in_ = filters.typeValue;
 
     NewRecord record;
     record.guid = NewGuid();
@@ -361,11 +365,11 @@ void EditorPage::b_addClick() {
     record.field4Label = QStringLiteral("other:");
     try {
         cursor().AddRecord(record);
-        logLine(window_.logSink(), QStringLiteral("Success adding a record"));
+        logLine(nav_.log(), QStringLiteral("Success adding a record"));
     } catch (const std::exception& e) {
         ctx.db.close();
         const QString text = QStringLiteral("Error adding a record - ") + errorText(e);
-        logLine(window_.logSink(), text);
+        logLine(nav_.log(), text);
         ctx.dialogs.message(text);
         return;
     }
@@ -387,8 +391,8 @@ void EditorPage::b_editClick() {
     Refresh_Categories_Edit();
     Refresh_Types_Edit();
     SelectComboEditItemByValue(categories_, c.fieldText(QStringLiteral("category")),
-                               window_.ctx().dialogs);
-    SelectComboEditItemByValue(types_, c.fieldText(QStringLiteral("type")), window_.ctx().dialogs);
+                               nav_.ctx().dialogs);
+    SelectComboEditItemByValue(types_, c.fieldText(QStringLiteral("type")), nav_.ctx().dialogs);
     category_in_ = categories_->currentText();
     type_in_ = types_->currentText();
     values_[1]->setEchoMode(MaskPassword() ? QLineEdit::Password : QLineEdit::Normal);
@@ -402,7 +406,7 @@ void EditorPage::b_editClick() {
 bool EditorPage::requireDescription() {
     if (!trimControl(description_->text()).isEmpty()) return true;
     description_->setFocus();
-    window_.ctx().dialogs.message(kNeedDescription);
+    nav_.ctx().dialogs.message(kNeedDescription);
     return false;
 }
 
@@ -430,13 +434,12 @@ void EditorPage::b_edit_cancelClick() {
 }
 
 void EditorPage::leaveTo_Main(bool refreshList) {
-    if (refreshList) window_.recordListPage()->Refresh_Vault();
-    window_.Change_2_Main_Tab();
+    if (refreshList) nav_.recordsChanged(lists::Vault);
+    nav_.Change_2_Main_Tab();
 }
 
 void EditorPage::Exit_Tab_EditClick() {
     RecordCursor& c = cursor();
-    RecordListPage* list = window_.recordListPage();
     flushNotes();
     if (Check_If_Empty()) {
         c.deleteCurrentRow();
@@ -444,7 +447,6 @@ void EditorPage::Exit_Tab_EditClick() {
         return;
     }
     if (!requireDescription()) return;
-    list->rememberFilters(list->selectedCategoryText(), list->selectedTypeText());
     if (Categories_Have_Changed()) {
         categoriesChanged_ = true;
         c.setField(QStringLiteral("category"), categories_->currentText());
@@ -456,7 +458,7 @@ void EditorPage::Exit_Tab_EditClick() {
             [this] { Answer_No(); });
         return;
     }
-    if (categoriesChanged_) list->Refresh_Main_Categories();
+    if (categoriesChanged_) nav_.recordsChanged(lists::MainCategories);
     leaveTo_Main(insertMode_);
 }
 
@@ -464,7 +466,7 @@ void EditorPage::Answer_Yes() {
     RecordCursor& c = cursor();
     c.post();
     c.refresh();
-    if (categoriesChanged_) window_.recordListPage()->Refresh_Main_Categories();
+    if (categoriesChanged_) nav_.recordsChanged(lists::MainCategories);
     leaveTo_Main(insertMode_);
 }
 

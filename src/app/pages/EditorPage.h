@@ -15,7 +15,9 @@ class QToolButton;
 
 namespace karvel {
 
-class MainWindow;
+class Navigator;
+struct ListFilters;
+class SecretClipboard;
 class RecordCursor;
 
 // Tab_Edit: the record editor. Its ten bound boxes show the current record of the record cursor
@@ -23,7 +25,13 @@ class RecordCursor;
 class EditorPage : public QWidget {
     Q_OBJECT
   public:
-    explicit EditorPage(MainWindow& window);
+    EditorPage(Navigator& nav, RecordCursor& cursor, SecretClipboard& clipboard);
+
+    // Where the record list's filters are read.
+    void setListFilters(std::function<ListFilters()> filters) { listFilters_ = std::move(filters); }
+    // The category and type lists read again (records changed elsewhere).
+    void refreshLists();
+    void applyDebugVisibility(bool on);
 
     void hideRevealButtons();
     void BindEditFields();
@@ -72,7 +80,6 @@ class EditorPage : public QWidget {
     void loadField(int column);
     // Bound boxes -> cursor: the notes text reaches the record here, not on every keystroke.
     void flushNotes();
-    void applyDebugVisibility(bool on);
     bool requireDescription();
     void openEditor();
     void leaveTo_Main(bool refreshList);
@@ -82,7 +89,10 @@ class EditorPage : public QWidget {
     void DeleteRecord_Yes();
     void DeleteRecord_No() {}
 
-    MainWindow& window_;
+    Navigator& nav_;
+    RecordCursor& cursor_;
+    SecretClipboard& clipboard_;
+    std::function<ListFilters()> listFilters_;
     bool bound_ = false;
     bool loading_ = false;
     bool stale_ = true;

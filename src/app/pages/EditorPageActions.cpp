@@ -14,8 +14,9 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "app/AppContext.h"
 #include "app/ErrorText.h"
-#include "app/MainWindow.h"
+#include "app/Navigator.h"
 #include "app/SecretClipboard.h"
 #include "app/pages/EditorPage.h"
 #include "passwords/PasswordGenerator.h"
@@ -115,11 +116,11 @@ void EditorPage::copy1Click(QToolButton* sender) {
     QString name = sender->objectName();
     name.replace(name.indexOf(QLatin1String("copy")), 4, QStringLiteral("field"));
     name += QStringLiteral("_value");
-    if (const auto* box = window_.findChild<QLineEdit*>(name)) copySecretText(box->text());
+    if (const auto* box = findChild<QLineEdit*>(name)) clipboard_.copy(box->text());
 }
 
 void EditorPage::copy_notesClick() {
-    copySecretText(notes_->toPlainText());
+    clipboard_.copy(notes_->toPlainText());
 }
 
 void EditorPage::open_urlClick() {
@@ -128,20 +129,18 @@ void EditorPage::open_urlClick() {
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = c.toLower();
     }
     if (!url.startsWith(QLatin1String("http://")) && !url.startsWith(QLatin1String("https://"))) {
-        window_.ctx().dialogs.message(
-            QStringLiteral("o URL tem que começar por http:// ou https://"));
+        nav_.ctx().dialogs.message(QStringLiteral("o URL tem que começar por http:// ou https://"));
         return;
     }
     try {
         tUrlOpen::Open(url);
     } catch (const std::exception& e) {
-        window_.ctx().dialogs.message(QStringLiteral("Não foi possível abrir o URL: ") +
-                                      errorText(e));
+        nav_.ctx().dialogs.message(QStringLiteral("Não foi possível abrir o URL: ") + errorText(e));
     }
 }
 
 void EditorPage::GeneratePasswordClick() {
-    AppContext& ctx = window_.ctx();
+    AppContext& ctx = nav_.ctx();
     QString problem;
     const QString password =
         GenerateRandomPassword(ctx.passwordLength, ctx.includeSymbols, ctx.includeNumbers,

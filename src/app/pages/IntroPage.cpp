@@ -11,7 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/MainWindow.h"
+#include "app/AppContext.h"
+#include "app/Navigator.h"
 #include "app/Widgets.h"
 
 namespace karvel {
@@ -25,7 +26,7 @@ const char* const kTexts[] = {"L_Intro_1b_030", "L_Intro_2b_032", "L_Intro_3b_03
 
 }  // namespace
 
-IntroPage::IntroPage(MainWindow& window) : window_(window) {
+IntroPage::IntroPage(Navigator& nav) : nav_(nav) {
     setObjectName(QStringLiteral("Tab_Intro"));
     auto* layout = new QVBoxLayout(this);
 
@@ -100,7 +101,9 @@ IntroPage::IntroPage(MainWindow& window) : window_(window) {
 
     connect(exit_, &QToolButton::clicked, this, [this] { Exit_IntroClick(); });
     connect(languageCombo_, &QComboBox::currentIndexChanged, this,
-            [this](int index) { window_.languageComboChanged(index); });
+            [this](int index) { nav_.chooseLanguage(index == 1 ? LangEN : LangPT, true); });
+    connect(&nav_, &Navigator::helpRequested, this, [this](int number) { selectPage(number); });
+    connect(&nav_, &Navigator::tourRequested, this, [this] { startFirstRun(); });
 }
 
 void IntroPage::selectFirstPage() {
@@ -117,15 +120,15 @@ void IntroPage::startFirstRun() {
 }
 
 void IntroPage::Exit_IntroClick() {
-    window_.showPage(window_.lastTab());
+    nav_.showLastTab();
 }
 
 void IntroPage::L_Intro_Start_041Click() {
     if (exit_->isHidden() && doNotShowAgain_->isChecked()) {
-        window_.ctx().db.exec(
+        nav_.ctx().db.exec(
             QStringLiteral("UPDATE settings SET do_not_show_again_1=1 where line=1"));
     }
-    window_.Change_2_Main_Tab();
+    nav_.Change_2_Main_Tab();
     exit_->show();
 }
 

@@ -9,13 +9,13 @@ class QToolButton;
 
 namespace karvel {
 
-class MainWindow;
+class Navigator;
 
 // Tab_Intro: the six help pages of the intro tour.
 class IntroPage : public QWidget {
     Q_OBJECT
   public:
-    explicit IntroPage(MainWindow& window);
+    explicit IntroPage(Navigator& nav);
 
     QComboBox* languageCombo() const { return languageCombo_; }
     QStackedWidget* tabControlIntro() const { return pages_; }
@@ -33,7 +33,7 @@ class IntroPage : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    MainWindow& window_;
+    Navigator& nav_;
     QStackedWidget* pages_;
     QToolButton* exit_;
     QComboBox* languageCombo_;

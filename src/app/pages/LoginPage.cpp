@@ -7,16 +7,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/MainWindow.h"
+#include "app/AppContext.h"
+#include "app/ErrorText.h"
+#include "app/Navigator.h"
 #include "app/Widgets.h"
-#include "app/pages/RecordListPage.h"
 #include "passwords/MasterPassword.h"
 #include "platform/TextUtil.h"
 #include "store/Schema.h"
 
 namespace karvel {
 
-LoginPage::LoginPage(MainWindow& window) : window_(window) {
+LoginPage::LoginPage(Navigator& nav) : nav_(nav) {
     setObjectName(QStringLiteral("Tab_Login"));
     auto* layout = new QVBoxLayout(this);
     layout->addStretch();
@@ -31,8 +32,8 @@ LoginPage::LoginPage(MainWindow& window) : window_(window) {
     titleRow->addWidget(pt);
     titleRow->addWidget(en);
     layout->addLayout(titleRow);
-    connect(pt, &QToolButton::clicked, this, [this] { window_.selectLanguage(LangPT); });
-    connect(en, &QToolButton::clicked, this, [this] { window_.selectLanguage(LangEN); });
+    connect(pt, &QToolButton::clicked, this, [this] { nav_.chooseLanguage(LangPT, false); });
+    connect(en, &QToolButton::clicked, this, [this] { nav_.chooseLanguage(LangEN, false); });
 
     auto* row1 = new QHBoxLayout;
     row1->addWidget(makeLabel(this, QStringLiteral("L_Login_Password_001")));
@@ -98,25 +99,37 @@ void LoginPage::b_login_pass_eye_1Click() {
 }
 
 void LoginPage::B_Login_000Click() {
-    AppContext& ctx = window_.ctx();
-    if (ctx.db.isOpen()) {
+    AppContext& ctx = nav_.ctx();
+    if (nav_.isLoggedIn()) {
         // Back from the idle lock: compare with the password in memory, as typed.
         if (password1_->text() == ctx.globalPassword) {
-            window_.showPage(window_.lastTab());
+            nav_.unlock();
+            nav_.showLastTab();
         } else {
             ctx.dialogs.message(ctx.messages.incorrectPassword);
         }
         return;
     }
+    // A failure after the vault opened must not leave a half-done login behind: the connection
+    // closes, the page is as it was before this press, and the next press is a first login again.
+    const bool confirmShown = !confirmRow_->isHidden();
+    const bool password2Shown = !password2_->isHidden();
+    bool opened = false;
     try {
-        firstLogin();
-    } catch (...) {
-        // The first login swallows any other failure: no message, no change of page.
+        firstLogin(opened);
+    } catch (const std::exception& e) {
+        if (!opened) return;  // before the vault opens, a failure stays silent
+        ctx.db.close();
+        ctx.db.setConnection(ctx.config.databasePath(), QString());
+        confirmRow_->setVisible(confirmShown);
+        confirmLabel_->setVisible(confirmShown);
+        password2_->setVisible(password2Shown);
+        ctx.dialogs.message(errorText(e));
     }
 }
 
-void LoginPage::firstLogin() {
-    AppContext& ctx = window_.ctx();
+void LoginPage::firstLogin(bool& opened) {
+    AppContext& ctx = nav_.ctx();
     password1_->setText(trimControl(password1_->text()));
     password2_->setText(trimControl(password2_->text()));
     ctx.globalPassword = password1_->text();
@@ -132,25 +145,27 @@ void LoginPage::firstLogin() {
         case MasterPasswordProblem::None:
             break;
     }
-    const OpenOutcome opened = CreateDatabase(ctx.db, ctx.config.databasePath(), ctx.globalPassword,
-                                              ctx.messages.incorrectPassword, window_.logSink());
-    if (!opened.ok) {
-        ctx.dialogs.message(opened.message);
+    const OpenOutcome outcome =
+        CreateDatabase(ctx.db, ctx.config.databasePath(), ctx.globalPassword,
+                       ctx.messages.incorrectPassword, nav_.log());
+    if (!outcome.ok) {
+        ctx.dialogs.message(outcome.message);
         return;
     }
+    opened = true;
 
-    window_.afterFirstLogin();
-    window_.applyLanguageToCombos(languageCode(ctx.language));
+    // The lists, the editor's binding and the language of the combos.
+    nav_.firstLoginOpened();
 
     password2_->hide();
-    window_.recordListPage()->focusSearch();
 
     const ResultSet settings = ctx.db.query(QStringLiteral("select * from settings where line=1"));
+    nav_.unlock();
     if (settings.rows.isEmpty() ||
         settings.value(0, QStringLiteral("do_not_show_again_1")).toString() == QLatin1String("1")) {
-        window_.Change_2_Main_Tab();
+        nav_.Change_2_Main_Tab();
     } else {
-        window_.startIntroTour();
+        nav_.startIntroTour();
     }
 }
 

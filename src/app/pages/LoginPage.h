@@ -9,13 +9,13 @@ class QToolButton;
 
 namespace karvel {
 
-class MainWindow;
+class Navigator;
 
 // Tab_Login: the master password, confirmed on the first run.
 class LoginPage : public QWidget {
     Q_OBJECT
   public:
-    explicit LoginPage(MainWindow& window);
+    explicit LoginPage(Navigator& nav);
 
     void setFirstRun(bool firstRun);
     bool isFirstRun() const;
@@ -26,9 +26,10 @@ class LoginPage : public QWidget {
     void b_login_pass_eye_1Click();
 
   private:
-    void firstLogin();
+    // Throws when a step after the vault opened fails; opened tells whether it had.
+    void firstLogin(bool& opened);
 
-    MainWindow& window_;
+    Navigator& nav_;
     QLineEdit* password1_;
     QLineEdit* password2_;
     QWidget* confirmRow_;

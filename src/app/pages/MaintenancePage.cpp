@@ -11,11 +11,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/MainWindow.h"
+#include "app/AppContext.h"
+#include "app/Navigator.h"
 #include "app/Widgets.h"
-#include "app/pages/EditorPage.h"
-#include "app/pages/RecordListPage.h"
-#include "app/pages/SqlConsolePage.h"
 #include "i18n/UpdateStatus.h"
 #include "maintenance/Backup.h"
 #include "maintenance/CsvExport.h"
@@ -32,10 +30,7 @@ namespace karvel {
 namespace {
 
 // The controls that only show while the debug switch is on, wherever they live in the window.
-const char* const kDebugOnlyControls[] = {
-    "l_guid",        "Layout_Metadata",   "B_SEND_RECORDS", "B_REQUEST_RECORDS", "B_SEND_HELLO",
-    "P_Test_String", "B_Recreate_DB_019", "b_show_dbPath",  "B_SQL_020",
-};
+const char* const kDebugOnlyControls[] = {"B_Recreate_DB_019", "b_show_dbPath", "B_SQL_020"};
 
 const QString kOpenEye = QStringLiteral("eye");
 const QString kStruckEye = QStringLiteral("b-eye");
@@ -58,7 +53,7 @@ class BusyCursor {
 
 }  // namespace
 
-MaintenancePage::MaintenancePage(MainWindow& window) : window_(window) {
+MaintenancePage::MaintenancePage(Navigator& nav) : nav_(nav) {
     setObjectName(QStringLiteral("Tab_Debug"));
     auto* layout = new QVBoxLayout(this);
 
@@ -152,16 +147,12 @@ MaintenancePage::MaintenancePage(MainWindow& window) : window_(window) {
     log_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     right->addWidget(log_, 1);
 
-    connect(&window_, &MainWindow::debugSwitchChanged, this, [this] { applyDebugVisibility(); });
     // The record list's tool icon that leads here.
-    if (RecordListPage* list = window_.recordListPage()) {
-        if (auto* icon = list->findChild<QAbstractButton*>(QStringLiteral("B_Debug")))
-            connect(icon, &QAbstractButton::clicked, this, [this] { B_DebugClick(); });
-    }
+    connect(&nav_, &Navigator::maintenanceRequested, this, [this] { B_DebugClick(); });
 }
 
 AppContext& MaintenancePage::ctx() {
-    return window_.ctx();
+    return nav_.ctx();
 }
 
 QPushButton* MaintenancePage::addButton(const QString& name, const QString& caption) {
@@ -171,10 +162,9 @@ QPushButton* MaintenancePage::addButton(const QString& name, const QString& capt
     return button;
 }
 
-void MaintenancePage::applyDebugVisibility() {
-    const bool on = window_.debugEnabled();
+void MaintenancePage::applyDebugVisibility(bool on) {
     for (const char* name : kDebugOnlyControls) {
-        for (QWidget* control : window_.findChildren<QWidget*>(QLatin1String(name)))
+        for (QWidget* control : findChildren<QWidget*>(QLatin1String(name)))
             control->setVisible(on);
     }
 }
@@ -184,21 +174,18 @@ void MaintenancePage::appendLog(const QString& line) {
 }
 
 void MaintenancePage::refreshLists() {
-    RecordListPage* list = window_.recordListPage();
-    list->Refresh_Types();
-    list->Refresh_Categories();
-    list->Refresh_Vault();
+    nav_.recordsChanged(lists::All);
 }
 
 void MaintenancePage::B_DebugClick() {
     Clear_Passwords();
     passwordPanel_->hide();
-    window_.showPage(this);
+    nav_.show(Page::Debug);
 }
 
 void MaintenancePage::Exit_Tab_DebugClick() {
     refreshLists();
-    window_.Change_2_Main_Tab();
+    nav_.Change_2_Main_Tab();
 }
 
 void MaintenancePage::B_Change_Password_014Click() {
@@ -234,16 +221,10 @@ void MaintenancePage::B_Change_Password_Comfirm_025Click() {
         return;
     }
     ctx().globalPassword = next;
-    const OpenOutcome reopened =
-        ConnectDataBase(ctx().db, ctx().config.databasePath(), next,
-                        ctx().messages.incorrectPassword, window_.logSink());
+    const OpenOutcome reopened = ConnectDataBase(ctx().db, ctx().config.databasePath(), next,
+                                                 ctx().messages.incorrectPassword, nav_.log());
     if (!reopened.ok) ctx().dialogs.message(reopened.message);
-    RecordListPage* list = window_.recordListPage();
-    list->Refresh_Vault();
-    list->Refresh_Types();
-    window_.editorPage()->Refresh_Types_Edit();
-    list->Refresh_Categories();
-    window_.editorPage()->Refresh_Categories_Edit();
+    nav_.recordsChanged(lists::All | lists::Editor);
     ctx().dialogs.message(QStringLiteral("Palavra passe alterada com sucesso"));
 }
 
@@ -252,7 +233,7 @@ bool MaintenancePage::ChangeDatabasePassword_2DB(const QString& oldPassword,
     BusyCursor busy;
     const PasswordChangeOutcome outcome =
         karvel::ChangeDatabasePassword_2DB(ctx().db, passwordWorkFolder(ctx().config.sharedFolder),
-                                           oldPassword, newPassword, window_.logSink(), seams_);
+                                           oldPassword, newPassword, nav_.log(), seams_);
     busy.release();
     if (!outcome.ok) {
         ctx().dialogs.message(QStringLiteral("Error: ") + outcome.error);
@@ -281,7 +262,7 @@ void MaintenancePage::B_Backup_015Click() {
     BusyCursor busy;
     try {
         const QString path = BackupSQLCipherDatabaseWithAPI(
-            ctx().db, paths::backupFolder(ctx().config.documentsFolder), window_.logSink());
+            ctx().db, paths::backupFolder(ctx().config.documentsFolder), nav_.log());
         busy.release();
         ctx().dialogs.message(QStringLiteral("Backup completed successfully to ") + path);
     } catch (const Error& e) {
@@ -306,7 +287,7 @@ void MaintenancePage::RestoreWindows() {
             return;
         }
         RestoreSQLCipherDatabase(file);
-        window_.recordListPage()->Refresh_Vault();
+        nav_.recordsChanged(lists::Vault);
     } catch (const Error& e) {
         ctx().dialogs.message(QStringLiteral("File open failed: ") + e.message());
     }
@@ -317,7 +298,7 @@ void MaintenancePage::RestoreSQLCipherDatabase(const QString& backupFileName) {
     BusyCursor busy;
     try {
         karvel::RestoreSQLCipherDatabase(ctx().db, backupFileName, ctx().globalPassword,
-                                         window_.logSink());
+                                         nav_.log());
         busy.release();
         ctx().dialogs.message(QStringLiteral("Database restored successfully from ") +
                               backupFileName);
@@ -336,7 +317,7 @@ void MaintenancePage::B_Purge_Deleted_017Click() {
         ctx().dialogs.message(e.message());
         return;
     }
-    window_.recordListPage()->Refresh_Vault();
+    nav_.recordsChanged(lists::Vault);
 }
 
 void MaintenancePage::B_IMPORT_018Click() {
@@ -362,7 +343,7 @@ void MaintenancePage::Import_CSV() {
     }
     busy.release();
     ctx().dialogs.message(QStringLiteral("Import completed successfully."));
-    window_.recordListPage()->Refresh_Vault();
+    nav_.recordsChanged(lists::Vault);
 }
 
 void MaintenancePage::B_EXPORT_046Click() {
@@ -395,7 +376,7 @@ void MaintenancePage::b_CheckUpdatesClick() {
 }
 
 void MaintenancePage::B_SQL_020Click() {
-    window_.showPage(window_.sqlConsolePage());
+    nav_.show(Page::SQL);
 }
 
 void MaintenancePage::B_Recreate_DB_019Click() {
@@ -403,7 +384,7 @@ void MaintenancePage::B_Recreate_DB_019Click() {
     passwordPanel_->hide();
     const OpenOutcome outcome =
         RecreateTable(ctx().db, ctx().config.databasePath(), ctx().globalPassword,
-                      ctx().messages.incorrectPassword, window_.logSink());
+                      ctx().messages.incorrectPassword, nav_.log());
     if (!outcome.ok) {
         ctx().dialogs.message(outcome.message);
         return;

@@ -12,7 +12,7 @@ class QToolButton;
 
 namespace karvel {
 
-class MainWindow;
+class Navigator;
 struct AppContext;
 
 // Tab_Debug: the maintenance tools (master-password change, backup, restore, purge, CSV import
@@ -20,11 +20,11 @@ struct AppContext;
 class MaintenancePage : public QWidget {
     Q_OBJECT
   public:
-    explicit MaintenancePage(MainWindow& window);
+    explicit MaintenancePage(Navigator& nav);
 
-    // HideShowDebug: every debug-only control of the window visible exactly while the debug
-    // switch is on.
-    void applyDebugVisibility();
+    // HideShowDebug: the page's debug-only controls visible exactly while the debug switch is on.
+    void applyDebugVisibility(bool on);
+    QPlainTextEdit* logView() const { return log_; }
     void appendLog(const QString& line);
 
     // The way in (B_Debug on the record list) and the back arrow (also run by the Escape key).
@@ -61,7 +61,7 @@ class MaintenancePage : public QWidget {
     void refreshLists();
     QPushButton* addButton(const QString& name, const QString& caption = {});
 
-    MainWindow& window_;
+    Navigator& nav_;
     QPlainTextEdit* log_;
     QWidget* passwordPanel_;
     QLineEdit* pass0_;

@@ -14,14 +14,12 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/AppContext.h"
 #include "app/ComboLists.h"
 #include "app/ErrorText.h"
-#include "app/MainWindow.h"
+#include "app/Navigator.h"
 #include "app/RecordListModel.h"
 #include "app/Widgets.h"
-#include "app/pages/EditorPage.h"
-#include "app/pages/MaintenancePage.h"
-#include "app/pages/SyncPage.h"
 #include "platform/Error.h"
 #include "store/RecordCursor.h"
 #include "store/RecordListQuery.h"
@@ -51,10 +49,9 @@ QWidget* wrap(QWidget* parent, const QString& name, QWidget* content) {
 
 }  // namespace
 
-RecordListPage::RecordListPage(MainWindow& window) : window_(window) {
+RecordListPage::RecordListPage(Navigator& nav, RecordCursor& records)
+    : nav_(nav), cursor_(&records) {
     setObjectName(QStringLiteral("Tab_Main"));
-    cursor_ = new RecordCursor(window_.ctx().db, this);
-    cursor_->setObjectName(QStringLiteral("FDQuery_Vault"));
     model_ = new RecordListModel(*cursor_, this);
 
     auto* layout = new QVBoxLayout(this);
@@ -138,15 +135,17 @@ RecordListPage::RecordListPage(MainWindow& window) : window_(window) {
 
     searchTimer_ = new QTimer(this);
     searchTimer_->setObjectName(QStringLiteral("Timer_Pesquisa"));
-    searchTimer_->setInterval(window_.ctx().config.searchDelayMs);
+    searchTimer_->setInterval(nav_.ctx().config.searchDelayMs);
     searchTimer_->setSingleShot(true);
 
-    connect(debug_, &QCheckBox::toggled, &window_, &MainWindow::debugSwitchChanged);
+    connect(debug_, &QCheckBox::toggled, &nav_, &Navigator::setDebug);
     connect(languageCombo_, &QComboBox::currentIndexChanged, this,
-            [this](int index) { window_.languageComboChanged(index); });
-    connect(add, &QToolButton::clicked, this, [this] { window_.editorPage()->b_addClick(); });
-    connect(edit, &QToolButton::clicked, this, [this] { window_.editorPage()->b_editClick(); });
-    connect(sync, &QToolButton::clicked, this, [this] { window_.showPage(window_.syncPage()); });
+            [this](int index) { nav_.chooseLanguage(index == 1 ? LangEN : LangPT, true); });
+    connect(add, &QToolButton::clicked, this, [this] { nav_.requestAdd(); });
+    connect(edit, &QToolButton::clicked, this, [this] { nav_.requestEdit(); });
+    connect(sync, &QToolButton::clicked, this, [this] { nav_.show(Page::Sync); });
+    connect(tools, &QToolButton::clicked, this, [this] { nav_.requestMaintenance(); });
+    connect(&nav_, &Navigator::pageChanged, this, [this](Page now) { pageChanged(int(now)); });
 
     connect(search_, &QLineEdit::textEdited, this, [this] { v_pesquisaTyping(); });
     connect(searchTimer_, &QTimer::timeout, this, [this] { Timer_PesquisaTimer(); });
@@ -203,8 +202,8 @@ void RecordListPage::widenColumn() {
 }
 
 void RecordListPage::Refresh_Vault() {
-    AppContext& ctx = window_.ctx();
-    const LogSink log = window_.logSink();
+    AppContext& ctx = nav_.ctx();
+    const LogSink log = nav_.log();
     try {
         RecordListFilter filter;
         filter.searchText = search_->text();
@@ -230,10 +229,10 @@ void RecordListPage::Refresh_Vault() {
 }
 
 void RecordListPage::Refresh_Categories() {
-    const LogSink log = window_.logSink();
+    const LogSink log = nav_.log();
     logLine(log, QStringLiteral("sql cat"));
     logLine(log, QStringLiteral("open cat"));
-    const QStringList values = categoryList(window_.ctx().db);
+    const QStringList values = categoryList(nav_.ctx().db);
     logLine(log, QStringLiteral("pop cat"));
     const bool moved = PopulateComboBox(categories_, values, true);
     logLine(log, QStringLiteral("end pop cat"));
@@ -241,7 +240,7 @@ void RecordListPage::Refresh_Categories() {
 }
 
 void RecordListPage::Refresh_Types() {
-    if (PopulateComboBox(types_, typeList(window_.ctx().db), true)) ComboBox_TypesChange();
+    if (PopulateComboBox(types_, typeList(nav_.ctx().db), true)) ComboBox_TypesChange();
 }
 
 void RecordListPage::Refresh_Main_Categories() {
@@ -284,9 +283,36 @@ QString RecordListPage::typeFilterValue() const {
     return types_->currentIndex() > 0 ? types_->currentText() : QString();
 }
 
-void RecordListPage::rememberFilters(const QString& category, const QString& type) {
-    rememberedCategory_ = category;
-    rememberedType_ = type;
+ListFilters RecordListPage::filterSelection() const {
+    return {selectedCategoryText(), selectedTypeText(), categoryFilterValue(), typeFilterValue()};
+}
+
+void RecordListPage::refreshLists(unsigned which) {
+    if (which & lists::MainCategories) {
+        // The filters as they were when the records changed are chosen again afterwards.
+        rememberedCategory_ = selectedCategoryText();
+        rememberedType_ = selectedTypeText();
+        Refresh_Main_Categories();
+    }
+    if (which & lists::Types) Refresh_Types();
+    if (which & lists::Categories) Refresh_Categories();
+    if (which & lists::Vault) Refresh_Vault();
+}
+
+void RecordListPage::pageChanged(int now) {
+    if (Page(now) != Page::Main) {
+        // The search timer belongs to this page: it never fires under another one, least of all
+        // under the editor, whose record it would swap.
+        if (searchTimer_->isActive()) {
+            searchTimer_->stop();
+            searchPending_ = true;
+        }
+        return;
+    }
+    if (searchPending_) {
+        searchPending_ = false;
+        Refresh_Vault();
+    }
 }
 
 void RecordListPage::v_pesquisaTyping() {
@@ -330,7 +356,7 @@ void RecordListPage::c_show_deleted_003Change() {
 }
 
 void RecordListPage::StringGrid_VaultCellDblClick() {
-    window_.editorPage()->b_editClick();
+    nav_.requestEdit();
 }
 
 }  // namespace karvel

@@ -12,7 +12,8 @@ class QToolButton;
 
 namespace karvel {
 
-class MainWindow;
+class Navigator;
+struct ListFilters;
 class RecordCursor;
 class RecordListModel;
 
@@ -20,7 +21,7 @@ class RecordListModel;
 class RecordListPage : public QWidget {
     Q_OBJECT
   public:
-    explicit RecordListPage(MainWindow& window);
+    RecordListPage(Navigator& nav, RecordCursor& cursor);
 
     QComboBox* languageCombo() const { return languageCombo_; }
     bool debugSwitchChecked() const;
@@ -35,6 +36,8 @@ class RecordListPage : public QWidget {
     // Both filter lists rebuilt, then the remembered entries selected again.
     void Refresh_Main_Categories();
     void Adjust_Groups();
+    // Reads again the lists named by the flags of Navigator's lists namespace.
+    void refreshLists(unsigned which);
 
     // The selected filter entries: their texts (the placeholders included), and the text as a
     // filter value, empty for the placeholder.
@@ -42,7 +45,7 @@ class RecordListPage : public QWidget {
     QString selectedTypeText() const;
     QString categoryFilterValue() const;
     QString typeFilterValue() const;
-    void rememberFilters(const QString& category, const QString& type);
+    ListFilters filterSelection() const;
 
     // Handlers of the page's controls.
     void v_pesquisaTyping();
@@ -65,9 +68,10 @@ class RecordListPage : public QWidget {
 
   private:
     void followCursor(int row);
+    void pageChanged(int now);
     void widenColumn();
 
-    MainWindow& window_;
+    Navigator& nav_;
     RecordCursor* cursor_;
     RecordListModel* model_;
     QLineEdit* search_;
@@ -91,6 +95,8 @@ class RecordListPage : public QWidget {
     QString rememberedType_;
     bool followingCursor_ = false;
     bool groupsPending_ = false;
+    // A search typed but not yet run when the page was left; it runs when the page shows again.
+    bool searchPending_ = false;
 };
 
 }  // namespace karvel

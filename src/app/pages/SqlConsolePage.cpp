@@ -9,10 +9,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/MainWindow.h"
+#include "app/AppContext.h"
+#include "app/Navigator.h"
 #include "app/Widgets.h"
-#include "app/pages/MaintenancePage.h"
-#include "app/pages/RecordListPage.h"
 #include "maintenance/SqlConsole.h"
 #include "platform/Error.h"
 
@@ -48,7 +47,7 @@ class ResultModel : public QAbstractTableModel {
 
 }  // namespace
 
-SqlConsolePage::SqlConsolePage(MainWindow& window) : window_(window) {
+SqlConsolePage::SqlConsolePage(Navigator& nav) : nav_(nav) {
     setObjectName(QStringLiteral("Tab_SQL"));
     auto* layout = new QVBoxLayout(this);
 
@@ -79,15 +78,15 @@ SqlConsolePage::SqlConsolePage(MainWindow& window) : window_(window) {
 
 void SqlConsolePage::b_sql_execClick() {
     try {
-        const SqlConsoleResult outcome = runConsoleSql(window_.ctx().db, sql_->toPlainText());
+        const SqlConsoleResult outcome = runConsoleSql(nav_.ctx().db, sql_->toPlainText());
         if (!outcome.opened) {
-            window_.ctx().dialogs.message(QStringLiteral("Dataset did not open successfully."));
+            nav_.ctx().dialogs.message(QStringLiteral("Dataset did not open successfully."));
             return;
         }
         count_->setText(QStringLiteral("Registos: ") + QString::number(outcome.result.rows.size()));
         CreateAndPopulateSQLStringGrid(outcome.result);
     } catch (const Error& e) {
-        window_.ctx().dialogs.message(QStringLiteral("An error occurred: ") + e.message());
+        nav_.ctx().dialogs.message(QStringLiteral("An error occurred: ") + e.message());
     }
 }
 
@@ -103,11 +102,8 @@ void SqlConsolePage::CreateAndPopulateSQLStringGrid(const ResultSet& result) {
 }
 
 void SqlConsolePage::Exit_Tab_SQLClick() {
-    RecordListPage* list = window_.recordListPage();
-    list->Refresh_Types();
-    list->Refresh_Categories();
-    list->Refresh_Vault();
-    window_.showPage(window_.maintenancePage());
+    nav_.recordsChanged(lists::All);
+    nav_.show(Page::Debug);
 }
 
 }  // namespace karvel

@@ -11,13 +11,13 @@ class QPlainTextEdit;
 
 namespace karvel {
 
-class MainWindow;
+class Navigator;
 
 // Tab_SQL: the SQL console of the debug mode. It runs the user's own SQL on the vault.
 class SqlConsolePage : public QWidget {
     Q_OBJECT
   public:
-    explicit SqlConsolePage(MainWindow& window);
+    explicit SqlConsolePage(Navigator& nav);
 
     void b_sql_execClick();
     // A new read-only grid in Layout_SQL for a result; the previous one goes.
@@ -28,7 +28,7 @@ class SqlConsolePage : public QWidget {
     void Exit_Tab_SQLClick();
 
   private:
-    MainWindow& window_;
+    Navigator& nav_;
     QPlainTextEdit* sql_;
     QLabel* count_;
     QWidget* resultArea_;

@@ -7,17 +7,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/MainWindow.h"
+#include "app/AppContext.h"
+#include "app/GuiHandOff.h"
+#include "app/Navigator.h"
 #include "app/Widgets.h"
-#include "app/pages/RecordListPage.h"
 #include "platform/Error.h"
 #include "sync/Discovery.h"
 #include "sync/Protocol.h"
@@ -73,8 +72,7 @@ constexpr qint64 kRepaintIntervalMs = 30;
 
 }  // namespace
 
-SyncPage::SyncPage(MainWindow& window)
-    : window_(window), state_(std::make_unique<sync::SyncState>()) {
+SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::SyncState>()) {
     setObjectName(QStringLiteral("Tab_Sync"));
     auto* layout = new QVBoxLayout(this);
 
@@ -172,15 +170,15 @@ SyncPage::SyncPage(MainWindow& window)
     serverEvents.serverLog = memoSink(serverLog_);
     serverEvents.clientLog = memoSink(clientLog_);
     serverEvents.progress = {progressMaximum(progress2_), progressStep(progress2_)};
-    server_ = std::make_unique<sync::SyncServer>(window_.ctx().db, *state_, serverEvents);
+    server_ = std::make_unique<sync::SyncServer>(nav_.ctx().db, *state_, serverEvents);
 
     sync::ClientEvents clientEvents;
     clientEvents.clientLog = memoSink(clientLog_);
-    clientEvents.debugLog = window_.logSink();
+    clientEvents.debugLog = nav_.log();
     clientEvents.sendProgress = {progressMaximum(progress1_), progressStep(progress1_)};
     clientEvents.receiveProgress = {progressMaximum(progress2_), progressStep(progress2_)};
     clientEvents.mergeFailed = [this](const QString& text) { message(text); };
-    client_ = std::make_unique<sync::SyncClient>(window_.ctx().db, *state_, clientEvents);
+    client_ = std::make_unique<sync::SyncClient>(nav_.ctx().db, *state_, clientEvents);
 
     connect(exit, &QToolButton::clicked, this, [this] { Exit_Tab_SyncClick(); });
     connect(startServer_, &QPushButton::clicked, this, [this] { B_START_SERVER_010Click(); });
@@ -191,21 +189,23 @@ SyncPage::SyncPage(MainWindow& window)
     connect(requestRecords_, &QPushButton::clicked, this, [this] { B_REQUEST_RECORDSClick(); });
     connect(sendHello_, &QPushButton::clicked, this, [this] { B_SEND_HELLOClick(); });
     connect(clear, &QPushButton::clicked, this, [this] { B_Clear_WS_026Click(); });
-    connect(&window_, &MainWindow::debugSwitchChanged, this,
-            [this](bool on) { setDebugToolsVisible(on); });
-    connect(window_.tabControlMain(), &QStackedWidget::currentChanged, this,
-            [this] { pageChanged(); });
+    connect(&nav_, &Navigator::pageChanged, this,
+            [this](Page now, Page before) { pageChanged(now, before); });
 }
 
 SyncPage::~SyncPage() {
-    // Every thread that reports to this page ends before the page does.
+    // The window has stopped every worker already; this only frees them.
+    stopWorkers();
+}
+
+void SyncPage::stopWorkers() {
     scans_.clear();
-    client_.reset();
-    server_.reset();
+    client_->shutdown();
+    server_->stop();
 }
 
 void SyncPage::message(const QString& text) {
-    window_.ctx().dialogs.message(text);
+    nav_.ctx().dialogs.message(text);
 }
 
 void SyncPage::setReplyTimeout(int ms) {
@@ -229,40 +229,32 @@ void SyncPage::appendLog(QPlainTextEdit* memo, const QString& line, LogLevel lev
 }
 
 LogSink SyncPage::memoSink(QPlainTextEdit* memo) {
-    return window_.memoSink(memo);
+    return nav_.memoSink(memo);
 }
 
 std::function<void(int)> SyncPage::progressMaximum(QProgressBar* bar) {
-    QPointer<QProgressBar> target(bar);
+    GuiHandOff* handOff = &nav_.handOff();
     QThread* gui = thread();
-    return [target, gui](int maximum) {
-        const auto apply = [target, maximum] {
-            if (target) target->setMaximum(maximum);
-        };
+    return [handOff, bar, gui](int maximum) {
         if (QThread::currentThread() == gui) {
-            apply();
+            bar->setMaximum(maximum);
         } else {
-            QMetaObject::invokeMethod(target.data(), apply, Qt::QueuedConnection);
+            handOff->post([bar, maximum] { bar->setMaximum(maximum); });
         }
     };
 }
 
 std::function<void()> SyncPage::progressStep(QProgressBar* bar) {
-    QPointer<SyncPage> self(this);
-    QPointer<QProgressBar> target(bar);
+    GuiHandOff* handOff = &nav_.handOff();
     QThread* gui = thread();
-    return [self, target, gui] {
+    return [this, handOff, bar, gui] {
         if (QThread::currentThread() == gui) {
-            if (self) self->Increment_ProgressBar(target);
+            Increment_ProgressBar(bar);
             return;
         }
-        QMetaObject::invokeMethod(
-            target.data(),
-            [target] {
-                if (target && target->value() < target->maximum())
-                    target->setValue(target->value() + 1);
-            },
-            Qt::QueuedConnection);
+        handOff->post([bar] {
+            if (bar->value() < bar->maximum()) bar->setValue(bar->value() + 1);
+        });
     };
 }
 
@@ -291,13 +283,10 @@ void SyncPage::B_Clear_WS_026Click() {
     clientLog_->clear();
 }
 
-void SyncPage::pageChanged() {
-    QWidget* current = window_.tabControlMain()->currentWidget();
-    const QString previous = previousPage_;
-    previousPage_ = current ? current->objectName() : QString();
+void SyncPage::pageChanged(Page now, Page before) {
     // Coming back from the lock or from the help pages is no new opening of the tab.
-    if (current == this && previous != objectName() && previous != QLatin1String("Tab_Login") &&
-        previous != QLatin1String("Tab_Intro")) {
+    if (now == Page::Sync && before != Page::Sync && before != Page::Login &&
+        before != Page::Intro) {
         openTab();
     }
 }
@@ -306,8 +295,8 @@ void SyncPage::openTab() {
     restackLogs();
     Clear_Sync_Counters();
     try {
-        const ResultSet settings = window_.ctx().db.query(
-            QStringLiteral("select * from settings where trim(server)<>'' "));
+        const ResultSet settings =
+            nav_.ctx().db.query(QStringLiteral("select * from settings where trim(server)<>'' "));
         if (!settings.rows.isEmpty()) {
             const QString server = settings.value(0, QStringLiteral("server")).toString();
             if (sync::IsValidIPv4(server)) serverIp_->setEditText(server);
@@ -320,17 +309,14 @@ void SyncPage::openTab() {
 void SyncPage::Exit_Tab_SyncClick() {
     Stop_Server();
     Stop_Client();
-    RecordListPage* list = window_.recordListPage();
-    list->Refresh_Types();
-    list->Refresh_Categories();
-    list->Refresh_Vault();
-    window_.Change_2_Main_Tab();
+    nav_.recordsChanged(lists::All);
+    nav_.Change_2_Main_Tab();
 }
 
 void SyncPage::stopAll() {
     closing_ = true;
     Stop_Server();
-    Stop_Client();
+    stopWorkers();
 }
 
 void SyncPage::Start_Server() {
@@ -467,7 +453,9 @@ void SyncPage::B_Scan4Server_013Click() {
     events.showProgress = [this](const QString& text) { scanText_->setText(text); };
     events.clientLog = memoSink(clientLog_);
     events.finished = [this](const QString& address) { scanFinished(address); };
-    auto scan = std::make_unique<sync::ServerScan>(this, events);
+    GuiHandOff* handOff = &nav_.handOff();
+    auto scan = std::make_unique<sync::ServerScan>(
+        [handOff](std::function<void()> fn) { handOff->post(std::move(fn)); }, events);
     scan->start(ip, port_->text());
     scans_.push_back(std::move(scan));
     state_->servicePort = false;
@@ -482,8 +470,8 @@ void SyncPage::scanFinished(const QString& address) {
     serverIp_->addItem(address);
     serverIp_->setCurrentIndex(0);
     try {
-        window_.ctx().db.exec(QStringLiteral("UPDATE settings SET server = :server WHERE line = 1"),
-                              {serverIp_->currentText()});
+        nav_.ctx().db.exec(QStringLiteral("UPDATE settings SET server = :server WHERE line = 1"),
+                           {serverIp_->currentText()});
     } catch (const Error&) {
         return;
     }

@@ -19,7 +19,8 @@ class QPushButton;
 
 namespace karvel {
 
-class MainWindow;
+class Navigator;
+enum class Page;
 
 namespace sync {
 struct SyncState;
@@ -33,11 +34,12 @@ class ServerScan;
 class SyncPage : public QWidget {
     Q_OBJECT
   public:
-    explicit SyncPage(MainWindow& window);
+    explicit SyncPage(Navigator& nav);
     ~SyncPage() override;
 
     void restackLogs();
-    // Stops the sync server and closes the client (the window is closing).
+    // Stops the sync server, closes the client and ends every thread of the page, waiting for
+    // them (the window is closing or going).
     void stopAll();
 
     // Back arrow (also run by the Escape key).
@@ -68,14 +70,15 @@ class SyncPage : public QWidget {
         addressSource_ = std::move(source);
     }
     void setReplyTimeout(int ms);
+    void setDebugToolsVisible(bool visible);
 
   private:
+    void stopWorkers();
     void openTab();
-    void pageChanged();
+    void pageChanged(Page now, Page before);
     void finishFullSync(const QString& sendResult);
     void scanFinished(const QString& address);
     void setClientRunning(bool running);
-    void setDebugToolsVisible(bool visible);
 
     // Send2Memo on one of the page's logs: Debug lines only while the debug switch is on.
     void appendLog(QPlainTextEdit* memo, const QString& line, LogLevel level);
@@ -87,7 +90,7 @@ class SyncPage : public QWidget {
     void Increment_ProgressBar(QProgressBar* bar);
     void message(const QString& text);
 
-    MainWindow& window_;
+    Navigator& nav_;
 
     QLineEdit* scanText_;
     QProgressBar* progress1_;
@@ -110,7 +113,6 @@ class SyncPage : public QWidget {
 
     QHostAddress listenAddress_ = QHostAddress::AnyIPv4;
     std::function<QList<QHostAddress>()> addressSource_;
-    QString previousPage_;
     bool clientRunning_ = false;
     bool closing_ = false;
     QElapsedTimer sinceRepaint_;

@@ -8,7 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/MainWindow.h"
+#include "app/AppContext.h"
+#include "app/Navigator.h"
 #include "app/StartupChecks.h"
 #include "app/Widgets.h"
 #include "platform/Error.h"
@@ -29,12 +30,12 @@ class BusyCursor {
 
 }  // namespace
 
-UpdatePage::UpdatePage(MainWindow& window)
-    : window_(window),
+UpdatePage::UpdatePage(Navigator& nav)
+    : nav_(nav),
       runningProgram_(QCoreApplication::applicationFilePath()),
       launcher_([](const QString& program) { return QProcess::startDetached(program, {}); }),
       quitter_([this] {
-          window_.close();
+          if (QWidget* top = window()) top->close();
           QCoreApplication::quit();
       }) {
     setObjectName(QStringLiteral("Tab_Update"));
@@ -66,13 +67,13 @@ UpdatePage::UpdatePage(MainWindow& window)
     layout->addStretch();
 
     // The status label is a captioned control: UpdateUI gives it row 44 in the chosen language.
-    connect(pt, &QToolButton::clicked, this, [this] { window_.selectLanguage(LangPT); });
-    connect(en, &QToolButton::clicked, this, [this] { window_.selectLanguage(LangEN); });
+    connect(pt, &QToolButton::clicked, this, [this] { nav_.chooseLanguage(LangPT, false); });
+    connect(en, &QToolButton::clicked, this, [this] { nav_.chooseLanguage(LangEN, false); });
     connect(update, &QPushButton::clicked, this, [this] { b_update_045Click(); });
 }
 
 Updater::Settings UpdatePage::updateSettings() const {
-    const Config& config = window_.ctx().config;
+    const Config& config = nav_.ctx().config;
     Updater::Settings settings;
     settings.programUrl = programFileUrl(updateServiceBaseUrl(config));
     settings.tempFolder = config.tempFolder;
@@ -87,7 +88,7 @@ void UpdatePage::b_update_045Click() {
         const BusyCursor busy;
         updater.UpdateWindowsApp();
     } catch (const Error& e) {
-        window_.ctx().dialogs.message(e.message());
+        nav_.ctx().dialogs.message(e.message());
     }
 }
 

@@ -6,14 +6,14 @@
 
 namespace karvel {
 
-class MainWindow;
+class Navigator;
 
 // Tab_Update: shown instead of the login when a newer version is published; its one way on is
 // the update.
 class UpdatePage : public QWidget {
     Q_OBJECT
   public:
-    explicit UpdatePage(MainWindow& window);
+    explicit UpdatePage(Navigator& nav);
 
     // UpdateWindowsApp; a failing step is reported with its text and the page stays.
     void b_update_045Click();
@@ -26,7 +26,7 @@ class UpdatePage : public QWidget {
     Updater::Settings updateSettings() const;
 
   private:
-    MainWindow& window_;
+    Navigator& nav_;
     QString runningProgram_;
     Updater::Launcher launcher_;
     Updater::Quitter quitter_;
