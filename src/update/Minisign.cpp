@@ -117,11 +117,23 @@ Verifier::Verifier(const QByteArray& signatureText, const QString& publicKey)
     }
     s.signature = parseSignature(signatureText, &s.problem);
     if (!s.signature) return;
-    if (s.signature->keyId != s.key->keyId) {
+    const Signature& sig = *s.signature;
+    if (sig.keyId != s.key->keyId) {
         s.problem = QStringLiteral("it is signed with another key");
         return;
     }
-    if (s.signature->prehashed) {
+    // The trusted comment is bound to the file's signature by a second signature over both, so
+    // it can be believed before the file arrives: the file must then match that same signature.
+    QByteArray global(reinterpret_cast<const char*>(sig.signature.data()),
+                      qsizetype(sig.signature.size()));
+    global.append(sig.trustedComment);
+    if (crypto_sign_verify_detached(sig.globalSignature.data(),
+                                    reinterpret_cast<const unsigned char*>(global.constData()),
+                                    quint64(global.size()), s.key->key.data()) != 0) {
+        s.problem = QStringLiteral("the trusted comment does not match its signature");
+        return;
+    }
+    if (sig.prehashed) {
         crypto_generichash_init(&s.hash, nullptr, 0, crypto_generichash_BYTES_MAX);
     }
 }
@@ -170,17 +182,7 @@ QString Verifier::finish() {
         s.problem = QStringLiteral("the signature does not match the file");
         return s.problem;
     }
-
-    // The trusted comment is bound to the file's signature by a second signature over both.
-    QByteArray global(reinterpret_cast<const char*>(sig.signature.data()),
-                      qsizetype(sig.signature.size()));
-    global.append(sig.trustedComment);
-    if (crypto_sign_verify_detached(sig.globalSignature.data(),
-                                    reinterpret_cast<const unsigned char*>(global.constData()),
-                                    quint64(global.size()), s.key->key.data()) != 0) {
-        s.problem = QStringLiteral("the trusted comment does not match its signature");
-    }
-    return s.problem;
+    return {};
 }
 
 QByteArray Verifier::trustedComment() const {

@@ -35,7 +35,8 @@ std::optional<Signature> parseSignature(const QByteArray& text, QString* error =
 inline constexpr qint64 kLegacyMaxBytes = qint64(64) << 20;
 
 // Checks a file against a signature while its pieces arrive, so that the bytes checked are the
-// bytes kept. Not thread-safe; one file per object.
+// bytes kept. The key and the trusted comment's signature are checked at once, before any piece.
+// Not thread-safe; one file per object.
 class Verifier {
   public:
     Verifier(const QByteArray& signatureText, const QString& publicKey);
@@ -49,7 +50,9 @@ class Verifier {
     // After the last piece: an empty text when the file's signature and the trusted comment's
     // signature both hold, otherwise why not.
     QString finish();
-    // The trusted comment of the signature; to be believed only after finish() returned empty.
+    // The trusted comment, signed by the publisher together with the file's signature: once
+    // add({}) returned true it is the publisher's, and finish() tells whether the file is the
+    // one it speaks of.
     QByteArray trustedComment() const;
 
   private:

@@ -80,6 +80,12 @@ void Updater::UpdateWindowsApp() {
     }
     minisign::Verifier verifier(signature, settings_.publicKey);
     if (!verifier.add({})) refuse(verifier.finish());
+    // Which release the publisher signed is known before its bytes are fetched.
+    if (const QString problem = releaseCommentProblem(
+            verifier.trustedComment(), settings_.advertisedVersion, settings_.platform);
+        !problem.isEmpty()) {
+        refuse(problem);
+    }
 
     // A fresh name that nobody else can have made or opened, on the file system of the final
     // rename; removed again unless it is put in place.
@@ -91,11 +97,6 @@ void Updater::UpdateWindowsApp() {
     }
     DownloadNewVersion(settings_.programUrl, download, verifier);
     if (const QString problem = verifier.finish(); !problem.isEmpty()) refuse(problem);
-    if (const QString problem = releaseCommentProblem(
-            verifier.trustedComment(), settings_.advertisedVersion, settings_.platform);
-        !problem.isEmpty()) {
-        refuse(problem);
-    }
 
 #ifndef Q_OS_WIN
     const QFileDevice::Permissions runnable = QFileInfo(settings_.runningProgram).permissions() |

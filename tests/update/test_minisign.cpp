@@ -128,13 +128,13 @@ void TestMinisign::refusedSignatures_data() {
     QTest::newRow("tampered trusted comment")
         << kProgram << withLine(good, 2, "trusted comment: timestamp:1900000000") << key
         << QStringLiteral("the trusted comment does not match its signature");
-    // Same key id, other key: only the signature itself can tell.
+    // Same key id, other key: only the signatures themselves can tell, the comment's first.
     QByteArray forgedKey = QByteArray::fromBase64(key.toLatin1());
     const QByteArray otherKey = QByteArray::fromBase64(other.publicKeyLine().toLatin1());
     forgedKey.replace(10, 32, otherKey.mid(10, 32));
     QTest::newRow("key id of the publisher, key of another")
         << kProgram << good << QString::fromLatin1(forgedKey.toBase64())
-        << QStringLiteral("the signature does not match the file");
+        << QStringLiteral("the trusted comment does not match its signature");
 
     QByteArray unknown = QByteArray::fromBase64(signatureLine(good));
     unknown[1] = 'x';

@@ -173,8 +173,8 @@ void TestUpdater::refusedDownloads_data() {
     const QStringList signatureOnly{kSignaturePath};
     QTest::newRow("good file, another key") << 200 << answer << kNewProgram << 200 << 1 << true
                                             << kAdvertised << refused << signatureOnly;
-    QTest::newRow("tampered trusted comment")
-        << 200 << answer << kNewProgram << 200 << 2 << true << kAdvertised << refused << both;
+    QTest::newRow("tampered trusted comment") << 200 << answer << kNewProgram << 200 << 2 << true
+                                              << kAdvertised << refused << signatureOnly;
     QTest::newRow("file truncated on the server")
         << 200 << answer << kNewProgram.left(kNewProgram.size() / 2) << 200 << 0 << true
         << kAdvertised << refused << both;
