@@ -11,6 +11,7 @@
 #include "platform/VersionInfo.h"
 #include "tests/app/WindowHelpers.h"
 #include "tests/update/LocalHttpServer.h"
+#include "tests/update/ProgramFile.h"
 #include "tests/update/TestSigner.h"
 #include "update/ReleaseComment.h"
 #include "update/Updater.h"
@@ -24,16 +25,6 @@ const QString kVersionPath = QStringLiteral("/webservices/karvel/karvel.ver");
 
 QByteArray versionFile(const QString& latest) {
     return R"({"versions":{"windows":{"latest_version":")" + latest.toUtf8() + "\"}}}";
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) qFatal("cannot write");
 }
 
 // What a case changes about the installation or its settings.

@@ -7,13 +7,16 @@
 #include "platform/Config.h"
 #include "platform/Error.h"
 #include "tests/update/LocalHttpServer.h"
+#include "tests/update/ProgramFile.h"
 #include "tests/update/TestSigner.h"
 #include "update/Updater.h"
 #include "update/VersionCheck.h"
 
 using namespace karvel;
 using karvel::test::LocalHttpServer;
+using karvel::test::readFile;
 using karvel::test::TestSigner;
+using karvel::test::writeFile;
 
 namespace {
 
@@ -30,16 +33,6 @@ const QString kNewName = QStringLiteral("karvel.exe");
 #else
 const QString kNewName = QStringLiteral("karvel");
 #endif
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) qFatal("cannot write");
-}
 
 // A program folder with a stand-in for the running program, the update service, and a launcher
 // and quitter that only take notes.
