@@ -101,6 +101,7 @@ struct Verifier::State {
     crypto_generichash_state hash{};
     QByteArray whole;  // legacy form only
     qint64 received = 0;
+    bool finished = false;
 };
 
 Verifier::Verifier(const QByteArray& signatureText, const QString& publicKey)
@@ -143,6 +144,10 @@ Verifier::~Verifier() = default;
 bool Verifier::add(const QByteArray& piece) {
     State& s = *state_;
     if (!s.problem.isEmpty()) return false;
+    if (s.finished) {
+        s.problem = QStringLiteral("more of the file came after its end");
+        return false;
+    }
     s.received += piece.size();
     if (s.signature->prehashed) {
         crypto_generichash_update(&s.hash,
@@ -164,6 +169,8 @@ bool Verifier::add(const QByteArray& piece) {
 QString Verifier::finish() {
     State& s = *state_;
     if (!s.problem.isEmpty()) return s.problem;
+    if (s.finished) return {};
+    s.finished = true;
     const Signature& sig = *s.signature;
     bool verified = false;
     if (sig.prehashed) {
