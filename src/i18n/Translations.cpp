@@ -52,6 +52,7 @@ const char* const kControlNames[Translations::kFilledRows] = {
     "l_karvel_044",
     "b_update_045",
     "B_EXPORT_046",
+    "b_continue_047",
 };
 
 // The sync buttons' captions as the window is built, before any language is applied; the sync
@@ -233,6 +234,8 @@ void Translations::InitializeTranslations(const QString& updateStatusPT,
     set(45, QStringLiteral("Atualizar"), QStringLiteral("Update"));
     // The CSV export, beside the import on the maintenance tab.
     set(46, QStringLiteral("Exportar"), QStringLiteral("Export"));
+    // The way on from the update page when the update cannot be made.
+    set(47, QStringLiteral("Continuar sem atualizar"), QStringLiteral("Continue without updating"));
 }
 
 }  // namespace karvel

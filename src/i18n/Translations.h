@@ -12,9 +12,9 @@ namespace karvel {
 class Translations {
   public:
     static constexpr int kRows = 100;
-    static constexpr int kFilledRows = 47;
+    static constexpr int kFilledRows = 48;
 
-    // Fills rows 0 to 46; row 44 is the outcome of the start-up version check in both languages.
+    // Fills rows 0 to 47; row 44 is the outcome of the start-up version check in both languages.
     void InitializeTranslations(const QString& updateStatusPT, const QString& updateStatusEN);
 
     QString text(int row, TLanguage language) const;

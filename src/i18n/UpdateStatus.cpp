@@ -30,4 +30,20 @@ QString updateStatusText(TLanguage language, const QString& versionText, const Q
            QStringLiteral("Versão remota: ") + remoteText + nl + nl;
 }
 
+QString updateBlockedText(TLanguage language, bool packaged, const QString& unwritablePath) {
+    const bool en = language == LangEN;
+    if (packaged) {
+        return en ? QStringLiteral(
+                        "This copy of Karvel was installed by a package manager, which "
+                        "also updates it: update it there (for example with apt upgrade).")
+                  : QStringLiteral(
+                        "Esta cópia do Karvel foi instalada por um gestor de pacotes, que "
+                        "também a atualiza: atualize-a aí (por exemplo com apt upgrade).");
+    }
+    return en ? QStringLiteral("Karvel cannot update itself: it may not change ") + unwritablePath +
+                    QStringLiteral(". Update it the way it was installed.")
+              : QStringLiteral("O Karvel não se pode atualizar: não tem permissão para alterar ") +
+                    unwritablePath + QStringLiteral(". Atualize-o da forma como foi instalado.");
+}
+
 }  // namespace karvel

@@ -13,4 +13,8 @@ enum class UpdateStatusUse { UpdatePage, CheckUpdatesMessage };
 QString updateStatusText(TLanguage language, const QString& versionText, const QString& remoteText,
                          bool updatePending, UpdateStatusUse use = UpdateStatusUse::UpdatePage);
 
+// Why this copy cannot update itself: it was installed by a package manager (packaged), or this
+// process may not change unwritablePath, its program file or folder.
+QString updateBlockedText(TLanguage language, bool packaged, const QString& unwritablePath);
+
 }  // namespace karvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace karvel {
 
@@ -13,6 +14,16 @@ struct Config {
     QString updatePublicKey;  // minisign public key, base64
     int idleLockMs = 60000;
     int searchDelayMs = 1000;
+    // The running program file; empty means this process's own file.
+    QString programFile;
+    // A build made for a package manager, which alone replaces the program file.
+    bool packaged = false;
+    // Whether this process may change a file or create files in a folder. Replaceable because
+    // tests run as root, which may write anywhere.
+    std::function<bool(const QString& path)> canWrite = &Config::systemCanWrite;
+
+    // The operating system's answer for this process.
+    static bool systemCanWrite(const QString& path);
 
     // The real locations of this user, from the platform's standard paths.
     static Config fromPlatform();

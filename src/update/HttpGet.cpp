@@ -29,7 +29,7 @@ QString httpGet(const QUrl& url, const HttpGetLimits& limits,
 #if QT_CONFIG(ssl)
     if (url.scheme() == QLatin1String("https")) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setProtocol(QSsl::TlsV1_2);
+        tls.setProtocol(QSsl::TlsV1_2OrLater);
         request.setSslConfiguration(tls);
     }
 #endif

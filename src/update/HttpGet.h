@@ -16,7 +16,7 @@ struct HttpGetLimits {
     qint64 maxBytes = 0;
 };
 
-// One HTTP GET, no redirects followed, TLS 1.2 only for https. The body goes to `sink` in the
+// One HTTP GET, no redirects followed, TLS 1.2 or later for https. The body goes to `sink` in the
 // order it arrives, only when the server answered with a success status; a sink that returns
 // false ends the request with sinkError as its error text. Blocks the calling thread but keeps
 // its event loop running for everything except user input. Returns an empty text on success,

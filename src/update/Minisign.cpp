@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QList>
 #include <algorithm>
-#include <functional>
 
 namespace karvel::minisign {
 
@@ -41,55 +40,6 @@ void copyInto(std::array<unsigned char, N>& target, const QByteArray& source, qs
 QByteArray stripLineEnd(QByteArray line) {
     while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
     return line;
-}
-
-// Feeds the message to `consume` in pieces; false when it cannot be read.
-using Reader = std::function<bool(const std::function<void(const QByteArray&)>& consume)>;
-
-QString verify(const Reader& read, const QByteArray& signatureText, const QString& publicKey) {
-    if (!initSodium()) return QStringLiteral("the signature library cannot start");
-    const std::optional<PublicKey> key = parsePublicKey(publicKey);
-    if (!key) return QStringLiteral("no valid publisher key is built into this program");
-    QString error;
-    const std::optional<Signature> sig = parseSignature(signatureText, &error);
-    if (!sig) return error;
-    if (sig->keyId != key->keyId) return QStringLiteral("it is signed with another key");
-
-    bool verified = false;
-    if (sig->prehashed) {
-        crypto_generichash_state state;
-        crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
-        const bool readable = read([&state](const QByteArray& piece) {
-            crypto_generichash_update(&state,
-                                      reinterpret_cast<const unsigned char*>(piece.constData()),
-                                      quint64(piece.size()));
-        });
-        if (!readable) return QStringLiteral("the downloaded file cannot be read");
-        unsigned char hash[crypto_generichash_BYTES_MAX];
-        crypto_generichash_final(&state, hash, sizeof hash);
-        verified = crypto_sign_verify_detached(sig->signature.data(), hash, sizeof hash,
-                                               key->key.data()) == 0;
-    } else {
-        QByteArray whole;
-        const bool readable = read([&whole](const QByteArray& piece) { whole.append(piece); });
-        if (!readable) return QStringLiteral("the downloaded file cannot be read");
-        verified =
-            crypto_sign_verify_detached(sig->signature.data(),
-                                        reinterpret_cast<const unsigned char*>(whole.constData()),
-                                        quint64(whole.size()), key->key.data()) == 0;
-    }
-    if (!verified) return QStringLiteral("the signature does not match the file");
-
-    // The trusted comment is bound to the file's signature by a second signature over both.
-    QByteArray global(reinterpret_cast<const char*>(sig->signature.data()),
-                      qsizetype(sig->signature.size()));
-    global.append(sig->trustedComment);
-    if (crypto_sign_verify_detached(sig->globalSignature.data(),
-                                    reinterpret_cast<const unsigned char*>(global.constData()),
-                                    quint64(global.size()), key->key.data()) != 0) {
-        return QStringLiteral("the trusted comment does not match its signature");
-    }
-    return {};
 }
 
 }  // namespace
@@ -144,29 +94,128 @@ std::optional<Signature> parseSignature(const QByteArray& text, QString* error) 
     return sig;
 }
 
+struct Verifier::State {
+    QString problem;
+    std::optional<PublicKey> key;
+    std::optional<Signature> signature;
+    crypto_generichash_state hash{};
+    QByteArray whole;  // legacy form only
+    qint64 received = 0;
+    bool finished = false;
+};
+
+Verifier::Verifier(const QByteArray& signatureText, const QString& publicKey)
+    : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    if (!initSodium()) {
+        s.problem = QStringLiteral("the signature library cannot start");
+        return;
+    }
+    s.key = parsePublicKey(publicKey);
+    if (!s.key) {
+        s.problem = QStringLiteral("no valid publisher key is built into this program");
+        return;
+    }
+    s.signature = parseSignature(signatureText, &s.problem);
+    if (!s.signature) return;
+    const Signature& sig = *s.signature;
+    if (sig.keyId != s.key->keyId) {
+        s.problem = QStringLiteral("it is signed with another key");
+        return;
+    }
+    // The trusted comment is bound to the file's signature by a second signature over both, so
+    // it can be believed before the file arrives: the file must then match that same signature.
+    QByteArray global(reinterpret_cast<const char*>(sig.signature.data()),
+                      qsizetype(sig.signature.size()));
+    global.append(sig.trustedComment);
+    if (crypto_sign_verify_detached(sig.globalSignature.data(),
+                                    reinterpret_cast<const unsigned char*>(global.constData()),
+                                    quint64(global.size()), s.key->key.data()) != 0) {
+        s.problem = QStringLiteral("the trusted comment does not match its signature");
+        return;
+    }
+    if (sig.prehashed) {
+        crypto_generichash_init(&s.hash, nullptr, 0, crypto_generichash_BYTES_MAX);
+    }
+}
+
+Verifier::~Verifier() = default;
+
+bool Verifier::add(const QByteArray& piece) {
+    State& s = *state_;
+    if (!s.problem.isEmpty()) return false;
+    if (s.finished) {
+        s.problem = QStringLiteral("more of the file came after its end");
+        return false;
+    }
+    s.received += piece.size();
+    if (s.signature->prehashed) {
+        crypto_generichash_update(&s.hash,
+                                  reinterpret_cast<const unsigned char*>(piece.constData()),
+                                  quint64(piece.size()));
+        return true;
+    }
+    if (s.received > kLegacyMaxBytes) {
+        s.problem = QStringLiteral(
+            "a legacy (Ed) signature is accepted only for files up to 64 MiB; this file needs "
+            "minisign's default, prehashed signature");
+        s.whole.clear();
+        return false;
+    }
+    s.whole.append(piece);
+    return true;
+}
+
+QString Verifier::finish() {
+    State& s = *state_;
+    if (!s.problem.isEmpty()) return s.problem;
+    if (s.finished) return {};
+    s.finished = true;
+    const Signature& sig = *s.signature;
+    bool verified = false;
+    if (sig.prehashed) {
+        unsigned char hash[crypto_generichash_BYTES_MAX];
+        crypto_generichash_final(&s.hash, hash, sizeof hash);
+        verified = crypto_sign_verify_detached(sig.signature.data(), hash, sizeof hash,
+                                               s.key->key.data()) == 0;
+    } else {
+        verified =
+            crypto_sign_verify_detached(sig.signature.data(),
+                                        reinterpret_cast<const unsigned char*>(s.whole.constData()),
+                                        quint64(s.whole.size()), s.key->key.data()) == 0;
+        s.whole.clear();
+    }
+    if (!verified) {
+        s.problem = QStringLiteral("the signature does not match the file");
+        return s.problem;
+    }
+    return {};
+}
+
+QByteArray Verifier::trustedComment() const {
+    return state_->signature ? state_->signature->trustedComment : QByteArray();
+}
+
 QString verifyFile(const QString& path, const QByteArray& signatureText, const QString& publicKey) {
-    return verify(
-        [&path](const std::function<void(const QByteArray&)>& consume) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) return false;
-            while (!file.atEnd()) {
-                const QByteArray piece = file.read(kChunk);
-                if (piece.isEmpty() && file.error() != QFileDevice::NoError) return false;
-                consume(piece);
-            }
-            return file.error() == QFileDevice::NoError;
-        },
-        signatureText, publicKey);
+    Verifier verifier(signatureText, publicKey);
+    // A signature or key that cannot pass is told before the file is even opened.
+    if (!verifier.add({})) return verifier.finish();
+    const QString unreadable = QStringLiteral("the downloaded file cannot be read");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return unreadable;
+    while (!file.atEnd()) {
+        const QByteArray piece = file.read(kChunk);
+        if (file.error() != QFileDevice::NoError) return unreadable;
+        if (!verifier.add(piece)) break;
+    }
+    return verifier.finish();
 }
 
 QString verifyData(const QByteArray& data, const QByteArray& signatureText,
                    const QString& publicKey) {
-    return verify(
-        [&data](const std::function<void(const QByteArray&)>& consume) {
-            consume(data);
-            return true;
-        },
-        signatureText, publicKey);
+    Verifier verifier(signatureText, publicKey);
+    verifier.add(data);
+    return verifier.finish();
 }
 
 }  // namespace karvel::minisign

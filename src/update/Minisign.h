@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace karvel::minisign {
@@ -28,6 +29,36 @@ struct Signature {
 
 // Parses the four lines of a .minisig file; on failure returns empty and sets `error`.
 std::optional<Signature> parseSignature(const QByteArray& text, QString* error = nullptr);
+
+// The legacy form ("Ed") signs the whole file, which libsodium checks in one piece in memory; it
+// is accepted only up to this size. The default prehashed form has no bound.
+inline constexpr qint64 kLegacyMaxBytes = qint64(64) << 20;
+
+// Checks a file against a signature while its pieces arrive, so that the bytes checked are the
+// bytes kept. The key and the trusted comment's signature are checked at once, before any piece.
+// Not thread-safe; one file per object.
+class Verifier {
+  public:
+    Verifier(const QByteArray& signatureText, const QString& publicKey);
+    ~Verifier();
+    Verifier(const Verifier&) = delete;
+    Verifier& operator=(const Verifier&) = delete;
+
+    // Takes the next piece of the file; false once the file can no longer pass (finish() then
+    // says why).
+    bool add(const QByteArray& piece);
+    // After the last piece: an empty text when the file's signature and the trusted comment's
+    // signature both hold, otherwise why not.
+    QString finish();
+    // The trusted comment, signed by the publisher together with the file's signature: once
+    // add({}) returned true it is the publisher's, and finish() tells whether the file is the
+    // one it speaks of.
+    QByteArray trustedComment() const;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Verifies a whole file against a signature file's text and a public key (base64 line or
 // minisign.pub text). Checks the key id, the file's signature and the global signature over the

@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include "platform/Error.h"
 #include "update/HttpGet.h"
 #include "update/Minisign.h"
+#include "update/VersionCheck.h"
 
 namespace karvel {
 
@@ -21,6 +23,10 @@ const QString kNewProgramName = QStringLiteral("karvel.exe");
 const QString kNewProgramName = QStringLiteral("karvel");
 #endif
 
+[[noreturn]] void refuse(const QString& reason) {
+    throw Error(Updater::verificationFailedText() + reason + QLatin1Char('.'));
+}
+
 }  // namespace
 
 Updater::Updater(Settings settings, Launcher launcher, Quitter quitter)
@@ -31,10 +37,6 @@ Updater::Updater(Settings settings, Launcher launcher, Quitter quitter)
 QString Updater::verificationFailedText() {
     return QStringLiteral(
         "The downloaded update failed verification and was deleted; nothing was changed. Reason: ");
-}
-
-QString Updater::tempFilePath() const {
-    return QDir(settings_.tempFolder).filePath(QStringLiteral("karvel.dat"));
 }
 
 QString Updater::backupPath() const {
@@ -49,77 +51,99 @@ QString Updater::newProgramPath() const {
     return QFileInfo(settings_.runningProgram).dir().filePath(kNewProgramName);
 }
 
+QString Updater::unwritablePath(const QString& runningProgram,
+                                const std::function<bool(const QString&)>& canWrite) {
+    const QFileInfo program(runningProgram);
+    if (!canWrite(program.absoluteFilePath())) return program.absoluteFilePath();
+    if (!canWrite(program.absolutePath())) return program.absolutePath();
+    return {};
+}
+
 void Updater::UpdateWindowsApp() {
-    const QString temp = tempFilePath();
-    if (QFile::exists(temp)) {
-        QFile old(temp);
-        if (!old.remove()) {
-            throw Error(QStringLiteral("Failed to delete existing karvel.dat: ") +
-                        old.errorString());
-        }
+    if (!IsUpdateNeeded(settings_.advertisedVersion, settings_.runningVersion)) {
+        throw Error(QStringLiteral("There is no update to install: the advertised version \"") +
+                    settings_.advertisedVersion +
+                    QStringLiteral("\" is not newer than this one (") + settings_.runningVersion +
+                    QStringLiteral(")."));
     }
-    DownloadNewVersion(settings_.programUrl, temp);
-    verifyDownload(temp);
-    RenameCurrentApp();
 
-    const QString target = newProgramPath();
-    if (!QFile::rename(temp, target)) {
-        // Put the running program back under its own name, so that it still starts next time.
-        QFile::rename(backupPath(), settings_.runningProgram);
-        throw Error(QStringLiteral("Failed to rename downloaded file ") + temp +
-                    QStringLiteral(" to ") + target);
-    }
-#ifndef Q_OS_WIN
-    const QFileDevice::Permissions runnable = QFileInfo(backupPath()).permissions() |
-                                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner;
-    QFile placed(target);
-    if (!placed.setPermissions(runnable)) {
-        throw Error(QStringLiteral("Failed to make ") + target + QStringLiteral(" runnable: ") +
-                    placed.errorString());
-    }
-#endif
-    LaunchNewVersionAndExit(target);
-}
-
-void Updater::DownloadNewVersion(const QString& url, const QString& tempFilePath) {
-    QFile file(tempFilePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw Error(QStringLiteral("Cannot create ") + tempFilePath + QStringLiteral(": ") +
-                    file.errorString());
-    }
-    HttpGetLimits limits;
-    limits.idleMs = settings_.idleTimeoutMs;
-    limits.maxBytes = settings_.maxProgramBytes;
-    const QString error = httpGet(
-        QUrl(url), limits,
-        [&file](const QByteArray& chunk) { return file.write(chunk) == chunk.size(); },
-        [&file, &tempFilePath] {
-            return QStringLiteral("Cannot write ") + tempFilePath + QStringLiteral(": ") +
-                   file.errorString();
-        });
-    file.close();
-    if (!error.isEmpty()) {
-        // A partial download is of no use to anyone.
-        file.remove();
-        throw Error(error);
-    }
-}
-
-void Updater::verifyDownload(const QString& tempFilePath) {
+    // The signature comes first, so that the file is checked while it arrives.
     HttpGetLimits limits;
     limits.idleMs = settings_.idleTimeoutMs;
     limits.maxBytes = kSignatureMaxBytes;
     QByteArray signature;
     const QString fetchError =
         httpGetToMemory(QUrl(settings_.programUrl + QStringLiteral(".minisig")), limits, signature);
-    const QString reason = fetchError.isEmpty()
-                               ? minisign::verifyFile(tempFilePath, signature, settings_.publicKey)
-                               : QStringLiteral("its signature could not be fetched (") +
-                                     fetchError + QLatin1Char(')');
-    if (reason.isEmpty()) return;
-    QFile::remove(tempFilePath);
-    throw Error(verificationFailedText() + reason + QLatin1Char('.'));
+    if (!fetchError.isEmpty()) {
+        refuse(QStringLiteral("its signature could not be fetched (") + fetchError +
+               QLatin1Char(')'));
+    }
+    minisign::Verifier verifier(signature, settings_.publicKey);
+    if (!verifier.add({})) refuse(verifier.finish());
+    // Which release the publisher signed is known before its bytes are fetched.
+    if (const QString problem = releaseCommentProblem(
+            verifier.trustedComment(), settings_.advertisedVersion, settings_.platform);
+        !problem.isEmpty()) {
+        refuse(problem);
+    }
+
+    // A fresh name that nobody else can have made or opened, on the file system of the final
+    // rename; removed again unless it is put in place.
+    const QString folder = QFileInfo(settings_.runningProgram).absolutePath();
+    QTemporaryFile download(QDir(folder).filePath(QStringLiteral(".karvel-download-XXXXXX")));
+    if (!download.open()) {
+        throw Error(QStringLiteral("Cannot create the download in ") + folder +
+                    QStringLiteral(": ") + download.errorString());
+    }
+    DownloadNewVersion(settings_.programUrl, download, verifier);
+    if (const QString problem = verifier.finish(); !problem.isEmpty()) refuse(problem);
+
+#ifndef Q_OS_WIN
+    const QFileDevice::Permissions runnable = QFileInfo(settings_.runningProgram).permissions() |
+                                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner;
+    if (!download.setPermissions(runnable)) {
+        throw Error(QStringLiteral("Failed to make ") + download.fileName() +
+                    QStringLiteral(" runnable: ") + download.errorString());
+    }
+#endif
+    RenameCurrentApp();
+
+    const QString target = newProgramPath();
+    const QString downloaded = download.fileName();
+    if (!download.rename(target)) {
+        // Put the running program back under its own name, so that it still starts next time.
+        QFile::rename(backupPath(), settings_.runningProgram);
+        throw Error(QStringLiteral("Failed to rename downloaded file ") + downloaded +
+                    QStringLiteral(" to ") + target);
+    }
+    download.setAutoRemove(false);
+    LaunchNewVersionAndExit(target);
+}
+
+void Updater::DownloadNewVersion(const QString& url, QTemporaryFile& file,
+                                 minisign::Verifier& verifier) {
+    HttpGetLimits limits;
+    limits.idleMs = settings_.idleTimeoutMs;
+    limits.maxBytes = settings_.maxProgramBytes;
+    bool refused = false;
+    const QString error = httpGet(
+        QUrl(url), limits,
+        [&](const QByteArray& chunk) {
+            refused = !verifier.add(chunk);
+            return !refused && file.write(chunk) == chunk.size();
+        },
+        [&] {
+            return refused ? QString()
+                           : QStringLiteral("Cannot write ") + file.fileName() +
+                                 QStringLiteral(": ") + file.errorString();
+        });
+    if (refused) refuse(verifier.finish());
+    if (!error.isEmpty()) throw Error(error);
+    if (!file.flush()) {
+        throw Error(QStringLiteral("Cannot write ") + file.fileName() + QStringLiteral(": ") +
+                    file.errorString());
+    }
 }
 
 void Updater::RenameCurrentApp() {

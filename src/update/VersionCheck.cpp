@@ -1,6 +1,7 @@
 #include "update/VersionCheck.h"
 
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -34,16 +35,23 @@ bool IsUpdateNeeded(const QString& remote, const QString& local) {
                                         remote.utf16() + remote.size());
 }
 
+bool isTrustedBaseUrl(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    if (url.scheme() == QLatin1String("https")) return true;
+    if (url.scheme() != QLatin1String("http")) return false;
+    // Plain http only where nobody on the network can answer in the service's place.
+    if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress address(url.host());
+    return !address.isNull() && address.isLoopback();
+}
+
 QString updateBaseUrl(const QString& iniPath, const QString& builtInDefault) {
     QString base = builtInDefault;
     if (QFileInfo(iniPath).isFile()) {
         const QSettings ini(iniPath, QSettings::IniFormat);
         const QString stored = ini.value(QStringLiteral("Update/BaseUrl")).toString().trimmed();
-        const QUrl url(stored, QUrl::StrictMode);
-        if (url.isValid() && !url.host().isEmpty() &&
-            (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))) {
-            base = stored;
-        }
+        if (isTrustedBaseUrl(stored)) base = stored;
     }
     while (base.endsWith(QLatin1Char('/'))) base.chop(1);
     return base;

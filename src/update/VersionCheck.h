@@ -24,8 +24,12 @@ QString latestVersionFromJson(const QByteArray& body);
 // text order, not version order, so "2024.10.99" is newer than "2024.10.102".
 bool IsUpdateNeeded(const QString& remote, const QString& local);
 
-// The update service's base URL: karvel.ini section "Update", key "BaseUrl", when it holds an
-// http or https address; otherwise the built-in default. A trailing slash is dropped.
+// True for an https address, and for an http address of this machine's loopback (a test server,
+// a local mirror): the only base URLs taken from karvel.ini.
+bool isTrustedBaseUrl(const QString& text);
+
+// The update service's base URL: karvel.ini section "Update", key "BaseUrl", when
+// isTrustedBaseUrl holds for it; otherwise the built-in default. A trailing slash is dropped.
 QString updateBaseUrl(const QString& iniPath, const QString& builtInDefault);
 QString versionFileUrl(const QString& baseUrl);
 QString programFileUrl(const QString& baseUrl);

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -10,7 +11,9 @@
 #include "platform/VersionInfo.h"
 #include "tests/app/WindowHelpers.h"
 #include "tests/update/LocalHttpServer.h"
+#include "tests/update/ProgramFile.h"
 #include "tests/update/TestSigner.h"
+#include "update/ReleaseComment.h"
 #include "update/Updater.h"
 
 using namespace karvel;
@@ -23,6 +26,9 @@ const QString kVersionPath = QStringLiteral("/webservices/karvel/karvel.ver");
 QByteArray versionFile(const QString& latest) {
     return R"({"versions":{"windows":{"latest_version":")" + latest.toUtf8() + "\"}}}";
 }
+
+// What a case changes about the installation or its settings.
+enum class Setting { None, PlantedDownload, HttpElsewhere, ReadOnlyFolder, Packaged };
 
 QString statusLabel(TestApp& app) {
     return control<QLabel>(app, "l_karvel_044")->text();
@@ -49,8 +55,8 @@ class TestUpdatePage : public QObject {
     void startPage();
     void unreachableServiceOpensTheLogin();
     void flagsSwitchTheStatusText();
-    void updateButton_data();
-    void updateButton();
+    void updateOutcomes_data();
+    void updateOutcomes();
 };
 
 void TestUpdatePage::startPage_data() {
@@ -110,34 +116,96 @@ void TestUpdatePage::flagsSwitchTheStatusText() {
     QCOMPARE(currentPage(app), QStringLiteral("Tab_Update"));
 }
 
-void TestUpdatePage::updateButton_data() {
-    QTest::addColumn<bool>("goodSignature");
-    QTest::newRow("signed by the publisher") << true;
-    QTest::newRow("signed by someone else") << false;
+void TestUpdatePage::updateOutcomes_data() {
+    const QByteArray ours = releasePlatform().toUtf8();
+    const QString refused = Updater::verificationFailedText();
+    QTest::addColumn<QByteArray>("comment");  // the trusted comment the publisher signed
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<QString>("message");  // what the update button says; empty: it installs
+    QTest::newRow("newer signed release")
+        << "karvel 9999.1.1 " + ours << int(Setting::None) << QString();
+    // Nobody but Karvel chooses where its download goes.
+    QTest::newRow("file planted at the old temporary path")
+        << "karvel 9999.1.1 " + ours << int(Setting::PlantedDownload) << QString();
+    QTest::newRow("older signed release advertised as newer")
+        << "karvel 2001.1.1 " + ours << int(Setting::None)
+        << refused + "it is signed as version 2001.1.1, but version 9999.1.1 is advertised.";
+    QTest::newRow("release for another platform")
+        << QByteArray("karvel 9999.1.1 plan9-mips") << int(Setting::None)
+        << refused + "it is signed for plan9-mips, and this program runs on " + ours + ".";
+    QTest::newRow("comment naming another version")
+        << "karvel 9999.1.10 " + ours << int(Setting::None)
+        << refused + "it is signed as version 9999.1.10, but version 9999.1.1 is advertised.";
+    QTest::newRow("comment naming no release")
+        << QByteArray("timestamp:1700000000\tfile:karvel.dat") << int(Setting::None)
+        << refused +
+               "its trusted comment \"timestamp:1700000000\tfile:karvel.dat\" does not name a "
+               "release in the form \"karvel VERSION [PLATFORM]\".";
+    // Ignored like any invalid setting: the built-in service says there is nothing newer.
+    QTest::newRow("http base URL of another machine")
+        << "karvel 9999.1.1 " + ours << int(Setting::HttpElsewhere) << QString();
+    QTest::newRow("program folder not writable")
+        << "karvel 9999.1.1 " + ours << int(Setting::ReadOnlyFolder)
+        << QStringLiteral("(names the folder, made below)");
+    QTest::newRow("build for a package manager")
+        << "karvel 9999.1.1 " + ours << int(Setting::Packaged)
+        << updateBlockedText(LangPT, true, QString());
 }
 
-void TestUpdatePage::updateButton() {
-    QFETCH(bool, goodSignature);
-    ServedApp served(versionFile(QStringLiteral("9999.1.1")));
-    TestApp& app = *served.app;
+void TestUpdatePage::updateOutcomes() {
+    QFETCH(QByteArray, comment);
+    QFETCH(int, setting);
+    QFETCH(QString, message);
+    const QByteArray oldProgram = "the old program";
+    const QByteArray newProgram = QByteArray("the new program ").repeated(1000);
+    const QString newer = QStringLiteral("9999.1.1");
+    const QString kDataPath = QStringLiteral("/webservices/karvel/karvel.dat");
     TestSigner publisher;
-    TestSigner someoneElse;
-    const QByteArray program = "the new program";
-    served.service.serve(QStringLiteral("/webservices/karvel/karvel.dat"), program);
-    served.service.serve(QStringLiteral("/webservices/karvel/karvel.dat.minisig"),
-                         (goodSignature ? publisher : someoneElse).sign(program));
-    app.ctx.config.updatePublicKey = publisher.publicKeyLine();
+    LocalHttpServer service;  // the built-in update service
+    LocalHttpServer elsewhere;
+    service.serve(kVersionPath, versionFile(newer));
+    service.serve(kDataPath, newProgram);
+    service.serve(kDataPath + ".minisig", publisher.sign(newProgram, true, comment));
 
-    // A stand-in for the running program, and a launcher and quitter that only take notes.
+    TestVault vault;
     QTemporaryDir folder;
     const QString running = folder.filePath(QStringLiteral("karvel"));
-    {
-        QFile file(running);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("the old program");
+    writeFile(running, oldProgram);
+    Config& config = vault.config();
+    config.updateBaseUrl = service.baseUrl();
+    config.updatePublicKey = publisher.publicKeyLine();
+    config.programFile = running;
+    const QString planted = QDir(config.tempFolder).filePath(QStringLiteral("karvel.dat"));
+    switch (Setting(setting)) {
+        case Setting::PlantedDownload:
+            writeFile(planted, "a program planted by another account");
+            break;
+        case Setting::HttpElsewhere:
+            // Connecting to 0.0.0.0 reaches this machine, so a mistake stays on the loopback.
+            elsewhere.serve(kVersionPath, versionFile(newer));
+            elsewhere.serve(kDataPath, "another program");
+            service.serve(kVersionPath, versionFile(GetAppVersionWindows(programVersion())));
+            writeIni(vault, "[Update]\nBaseUrl=http://0.0.0.0:" +
+                                elsewhere.baseUrl().section(':', -1).toLatin1() + "\n");
+            break;
+        case Setting::ReadOnlyFolder:
+            config.canWrite = [dir = folder.path()](const QString& path) {
+                return QFileInfo(path).absoluteFilePath() != QFileInfo(dir).absoluteFilePath();
+            };
+            message = updateBlockedText(LangPT, false, QFileInfo(folder.path()).absoluteFilePath());
+            break;
+        case Setting::Packaged:
+            config.packaged = true;
+            break;
+        case Setting::None:
+            break;
     }
+    const bool blocked =
+        Setting(setting) == Setting::ReadOnlyFolder || Setting(setting) == Setting::Packaged;
+
+    TestApp app(vault);
+    showWindow(app);
     UpdatePage* page = app.window->updatePage();
-    page->setRunningProgram(running);
     QStringList launched;
     int quits = 0;
     page->setLauncher([&launched](const QString& path) {
@@ -145,23 +213,51 @@ void TestUpdatePage::updateButton() {
         return true;
     });
     page->setQuitter([&quits] { ++quits; });
+    auto* continueButton = control<QPushButton>(app, "b_continue_047");
+    QCOMPARE(continueButton->text(), QStringLiteral("Continuar sem atualizar"));
+    QCOMPARE(control<QPushButton>(app, "b_update_045")->text(), QStringLiteral("Atualizar"));
+    const auto folderFiles = [&folder] {
+        return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    };
 
-    QTest::mouseClick(control<QPushButton>(app, "b_update_045"), Qt::LeftButton);
-
-    if (goodSignature) {
-        QCOMPARE(app.dialogs.messages, QStringList());
-        QCOMPARE(launched, QStringList{running});
-        QCOMPARE(quits, 1);
-        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("karvel.bak"))));
+    if (Setting(setting) == Setting::HttpElsewhere) {
+        QCOMPARE(elsewhere.requests(), QStringList());
+        QCOMPARE(service.requests(), QStringList{kVersionPath});
+        QCOMPARE(currentPage(app), QStringLiteral("Tab_Login"));
     } else {
-        QCOMPARE(app.dialogs.messages.size(), 1);
-        QVERIFY(app.dialogs.messages[0].startsWith(Updater::verificationFailedText()));
+        QCOMPARE(currentPage(app), QStringLiteral("Tab_Update"));
+        // Where the update cannot be made, the page says why and offers the way on at once.
+        QCOMPARE(continueButton->isVisible(), blocked);
+        QCOMPARE(control<QLabel>(app, "l_update_blocked")->isVisible(), blocked);
+        if (blocked) QCOMPARE(control<QLabel>(app, "l_update_blocked")->text(), message);
+
+        QTest::mouseClick(control<QPushButton>(app, "b_update_045"), Qt::LeftButton);
+
+        if (message.isEmpty()) {
+            QCOMPARE(app.dialogs.messages, QStringList());
+            QCOMPARE(readFile(running), newProgram);
+            QCOMPARE(readFile(folder.filePath(QStringLiteral("karvel.bak"))), oldProgram);
+            QCOMPARE(folderFiles(), (QStringList{"karvel", "karvel.bak"}));
+            QCOMPARE(launched, QStringList{running});
+            QCOMPARE(quits, 1);
+            if (Setting(setting) == Setting::PlantedDownload) {
+                QCOMPARE(readFile(planted), QByteArray("a program planted by another account"));
+            }
+            return;
+        }
+        QCOMPARE(app.dialogs.messages, QStringList{message});
+        // A copy that cannot update itself asks the service for nothing more.
+        if (blocked) QCOMPARE(service.requests(), QStringList{kVersionPath});
         QVERIFY(launched.isEmpty());
         QCOMPARE(quits, 0);
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"karvel"});
         QCOMPARE(currentPage(app), QStringLiteral("Tab_Update"));
+        QVERIFY(continueButton->isVisible());
+        QTest::mouseClick(continueButton, Qt::LeftButton);
+        QCOMPARE(currentPage(app), QStringLiteral("Tab_Login"));
     }
-    QVERIFY(!QFile::exists(QDir(app.ctx.config.tempFolder).filePath(QStringLiteral("karvel.dat"))));
+    // Refused: the program and its folder are exactly as they were.
+    QCOMPARE(readFile(running), oldProgram);
+    QCOMPARE(folderFiles(), QStringList{"karvel"});
 }
 
 QTEST_MAIN(TestUpdatePage)

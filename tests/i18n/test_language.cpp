@@ -115,7 +115,10 @@ void TestLanguage::tableRows() {
     QCOMPARE(t.text(43, LangEN), QStringLiteral("Karvel - Simple and Safe"));
     QCOMPARE(t.text(44, LangEN), QStringLiteral("status en"));
     QCOMPARE(t.text(46, LangEN), QStringLiteral("Export"));
-    QCOMPARE(t.text(47, LangPT), QString());
+    QCOMPARE(t.text(47, LangPT), QStringLiteral("Continuar sem atualizar"));
+    QCOMPARE(t.text(47, LangEN), QStringLiteral("Continue without updating"));
+    QCOMPARE(Translations::controlName(47), QStringLiteral("b_continue_047"));
+    QCOMPARE(t.text(48, LangPT), QString());
     QCOMPARE(Translations::controlName(4), QString());
     QCOMPARE(Translations::controlName(45), QStringLiteral("b_update_045"));
     for (int row = 0; row < Translations::kFilledRows; ++row) {

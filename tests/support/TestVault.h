@@ -28,6 +28,8 @@ class TestVault {
     QString databasePath() const { return config_.databasePath(); }
     QString iniPath() const { return config_.iniPath(); }
     const Config& config() const { return config_; }
+    // What a test changes before a window is made on this vault.
+    Config& config() { return config_; }
 
     // Creates the vault with the schema and leaves db open on it.
     void create(Database& db, const QString& password = kPassword) const;

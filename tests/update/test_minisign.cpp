@@ -6,6 +6,7 @@
 
 #include "tests/update/TestSigner.h"
 #include "update/Minisign.h"
+#include "update/ReleaseComment.h"
 
 using namespace karvel;
 using karvel::test::TestSigner;
@@ -51,6 +52,8 @@ class TestMinisign : public QObject {
     void refusedSignatures_data();
     void refusedSignatures();
     void verifiesFilesOnDisk();
+    void legacyFormUpTo64MiB_data();
+    void legacyFormUpTo64MiB();
     void realMinisignTool();
 };
 
@@ -125,13 +128,13 @@ void TestMinisign::refusedSignatures_data() {
     QTest::newRow("tampered trusted comment")
         << kProgram << withLine(good, 2, "trusted comment: timestamp:1900000000") << key
         << QStringLiteral("the trusted comment does not match its signature");
-    // Same key id, other key: only the signature itself can tell.
+    // Same key id, other key: only the signatures themselves can tell, the comment's first.
     QByteArray forgedKey = QByteArray::fromBase64(key.toLatin1());
     const QByteArray otherKey = QByteArray::fromBase64(other.publicKeyLine().toLatin1());
     forgedKey.replace(10, 32, otherKey.mid(10, 32));
     QTest::newRow("key id of the publisher, key of another")
         << kProgram << good << QString::fromLatin1(forgedKey.toBase64())
-        << QStringLiteral("the signature does not match the file");
+        << QStringLiteral("the trusted comment does not match its signature");
 
     QByteArray unknown = QByteArray::fromBase64(signatureLine(good));
     unknown[1] = 'x';
@@ -180,6 +183,32 @@ void TestMinisign::verifiesFilesOnDisk() {
              QStringLiteral("the downloaded file cannot be read"));
 }
 
+void TestMinisign::legacyFormUpTo64MiB_data() {
+    QTest::addColumn<bool>("prehashed");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("reason");
+    const qint64 limit = minisign::kLegacyMaxBytes;
+    QCOMPARE(limit, qint64(64) * 1024 * 1024);
+    QTest::newRow("legacy, at the bound") << false << limit << QString();
+    QTest::newRow("legacy, one byte over")
+        << false << limit + 1
+        << QStringLiteral(
+               "a legacy (Ed) signature is accepted only for files up to 64 MiB; this file needs "
+               "minisign's default, prehashed signature");
+    QTest::newRow("prehashed, over the bound") << true << limit + 1 << QString();
+}
+
+void TestMinisign::legacyFormUpTo64MiB() {
+    QFETCH(bool, prehashed);
+    QFETCH(qint64, size);
+    QFETCH(QString, reason);
+    TestSigner signer;
+    const QByteArray data(size, 'k');
+    // Every signature here is a good one: only the size can refuse it.
+    const QByteArray signature = signer.sign(data, prehashed);
+    QCOMPARE(minisign::verifyData(data, signature, signer.publicKeyLine()), reason);
+}
+
 void TestMinisign::realMinisignTool() {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("minisign"));
     if (tool.isEmpty()) QSKIP("the minisign tool is not installed");
@@ -202,9 +231,15 @@ void TestMinisign::realMinisignTool() {
     const QString publicKey = QString::fromLatin1(readFile(pub));
 
     // What the maker's tool writes, read by the program: its default and its legacy form.
-    QVERIFY(run({"-S", "-s", sec, "-m", file, "-t", "Karvel 2026.12.2"}));
+    // The release comment as the README tells the maker to write it.
+    const QString release = QStringLiteral("karvel 2026.12.2 ") + releasePlatform();
+    QVERIFY(run({"-S", "-s", sec, "-m", file, "-t", release}));
     QCOMPARE(minisign::verifyFile(file, readFile(file + ".minisig"), publicKey), QString());
-    QVERIFY(minisign::parseSignature(readFile(file + ".minisig"))->prehashed);
+    const auto signature = minisign::parseSignature(readFile(file + ".minisig"));
+    QVERIFY(signature->prehashed);
+    QCOMPARE(releaseCommentProblem(signature->trustedComment, QStringLiteral("2026.12.2"),
+                                   releasePlatform()),
+             QString());
     QVERIFY(run({"-S", "-l", "-s", sec, "-m", file, "-x", file + ".legacy"}));
     QCOMPARE(minisign::verifyFile(file, readFile(file + ".legacy"), publicKey), QString());
     QVERIFY(!minisign::parseSignature(readFile(file + ".legacy"))->prehashed);

@@ -4,15 +4,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/Config.h"
 #include "platform/Error.h"
 #include "tests/update/LocalHttpServer.h"
+#include "tests/update/ProgramFile.h"
 #include "tests/update/TestSigner.h"
 #include "update/Updater.h"
 #include "update/VersionCheck.h"
 
 using namespace karvel;
 using karvel::test::LocalHttpServer;
+using karvel::test::readFile;
 using karvel::test::TestSigner;
+using karvel::test::writeFile;
 
 namespace {
 
@@ -20,6 +24,9 @@ const QString kProgramPath = QStringLiteral("/webservices/karvel/karvel.dat");
 const QString kSignaturePath = kProgramPath + QStringLiteral(".minisig");
 const QByteArray kOldProgram = "old program";
 const QByteArray kNewProgram = QByteArray("new program, version 2026.12.2 ").repeated(5000);
+const QString kRunningVersion = QStringLiteral("2026.12.1");
+const QString kAdvertised = QStringLiteral("2026.12.2");
+const QByteArray kRelease = "karvel 2026.12.2 " + releasePlatform().toUtf8();
 
 #ifdef Q_OS_WIN
 const QString kNewName = QStringLiteral("karvel.exe");
@@ -27,24 +34,12 @@ const QString kNewName = QStringLiteral("karvel.exe");
 const QString kNewName = QStringLiteral("karvel");
 #endif
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) qFatal("cannot write");
-}
-
-// A program folder with a stand-in for the running program, a temporary folder, the update
-// service, and a launcher and quitter that only take notes.
+// A program folder with a stand-in for the running program, the update service, and a launcher
+// and quitter that only take notes.
 struct Fixture {
     explicit Fixture(const QString& runningName = kNewName) {
         QDir(dir.path()).mkpath(QStringLiteral("program"));
-        QDir(dir.path()).mkpath(QStringLiteral("temp"));
         programDir = dir.filePath(QStringLiteral("program"));
-        tempDir = dir.filePath(QStringLiteral("temp"));
         running = QDir(programDir).filePath(runningName);
         writeFile(running, kOldProgram);
         QFile::setPermissions(running, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -57,12 +52,13 @@ struct Fixture {
     }
 
     // Runs the update; the error text, or empty.
-    QString update(const QString& publicKey) {
+    QString update(const QString& publicKey, const QString& advertised = kAdvertised) {
         Updater::Settings settings;
         settings.programUrl = programFileUrl(server.baseUrl());
-        settings.tempFolder = tempDir;
         settings.publicKey = publicKey;
         settings.runningProgram = running;
+        settings.runningVersion = kRunningVersion;
+        settings.advertisedVersion = advertised;
         settings.idleTimeoutMs = 5000;
         Updater updater(
             settings,
@@ -79,12 +75,14 @@ struct Fixture {
         return {};
     }
 
-    QString temp() const { return QDir(tempDir).filePath(QStringLiteral("karvel.dat")); }
     QString program(const QString& name) const { return QDir(programDir).filePath(name); }
+    // Every file of the program folder, hidden ones included.
+    QStringList files() const {
+        return QDir(programDir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
 
     QTemporaryDir dir;
     QString programDir;
-    QString tempDir;
     QString running;
     LocalHttpServer server;
     TestSigner signer;
@@ -102,37 +100,38 @@ class TestUpdater : public QObject {
     void updates();
     void refusedDownloads_data();
     void refusedDownloads();
-    void failingFileSteps_data();
-    void failingFileSteps();
+    void oldBackupCannotBeDeleted();
     void lastMoveFailsKeepsTheProgram();
     void launchFails();
+    void unwritableProgram();
 };
 
 void TestUpdater::updates_data() {
     QTest::addColumn<QString>("runningName");
     QTest::addColumn<bool>("prehashed");
-    QTest::addColumn<bool>("leftovers");  // an old karvel.dat and an old backup lie about
-    QTest::newRow("karvel") << kNewName << true << false;
-    QTest::newRow("legacy signature") << kNewName << false << false;
-    QTest::newRow("old download and backup present") << kNewName << true << true;
+    QTest::addColumn<QByteArray>("comment");
+    QTest::addColumn<bool>("oldBackup");
+    QTest::newRow("karvel") << kNewName << true << kRelease << false;
+    QTest::newRow("legacy signature") << kNewName << false << kRelease << false;
+    QTest::newRow("release for every platform")
+        << kNewName << true << QByteArray("karvel 2026.12.2") << false;
+    QTest::newRow("old backup present") << kNewName << true << kRelease << true;
     QTest::newRow("running file of another name")
-        << QStringLiteral("karvel-2025.bin") << true << false;
+        << QStringLiteral("karvel-2025.bin") << true << kRelease << false;
     QTest::newRow("running file without extension")
-        << QStringLiteral("Karvel Vault") << true << true;
+        << QStringLiteral("Karvel Vault") << true << kRelease << true;
 }
 
 void TestUpdater::updates() {
     QFETCH(QString, runningName);
     QFETCH(bool, prehashed);
-    QFETCH(bool, leftovers);
+    QFETCH(QByteArray, comment);
+    QFETCH(bool, oldBackup);
     Fixture f(runningName);
-    f.publish(kNewProgram, f.signer.sign(kNewProgram, prehashed));
+    f.publish(kNewProgram, f.signer.sign(kNewProgram, prehashed, comment));
     const QString backup =
         f.program(QFileInfo(runningName).completeBaseName() + QStringLiteral(".bak"));
-    if (leftovers) {
-        writeFile(f.temp(), "stale download");
-        writeFile(backup, "stale backup");
-    }
+    if (oldBackup) writeFile(backup, "stale backup");
 
     QCOMPARE(f.update(f.signer.publicKeyLine()), QString());
 
@@ -140,43 +139,54 @@ void TestUpdater::updates() {
     QCOMPARE(readFile(placed), kNewProgram);
     QCOMPARE(readFile(backup), kOldProgram);
     if (runningName != kNewName) QVERIFY(!QFile::exists(f.running));
-    QVERIFY(!QFile::exists(f.temp()));
-    QCOMPARE(QDir(f.programDir).entryList(QDir::Files).size(), 2);
+    // The new program and the backup, and no download left under another name.
+    QCOMPARE(f.files().size(), 2);
 #ifndef Q_OS_WIN
     QVERIFY(QFileInfo(placed).permissions() & QFileDevice::ExeOwner);
     QVERIFY(QFileInfo(placed).permissions() & QFileDevice::ReadGroup);
 #endif
     QCOMPARE(f.launched, QStringList{placed});
     QCOMPARE(f.quits, 1);
-    QCOMPARE(f.server.requests(), (QStringList{kProgramPath, kSignaturePath}));
+    QCOMPARE(f.server.requests(), (QStringList{kSignaturePath, kProgramPath}));
 }
 
 void TestUpdater::refusedDownloads_data() {
-    TestSigner other;
     QTest::addColumn<int>("programStatus");
     QTest::addColumn<int>("programBehaviour");
     QTest::addColumn<QByteArray>("program");
     QTest::addColumn<int>("signatureStatus");
     QTest::addColumn<int>("signatureSource");  // 0 publisher, 1 another key, 2 tampered comment
     QTest::addColumn<bool>("withKey");
+    QTest::addColumn<QString>("advertised");
     QTest::addColumn<QString>("messageStart");
+    QTest::addColumn<QStringList>("requests");
     const auto answer = int(LocalHttpServer::Behaviour::Answer);
     const QString refused = Updater::verificationFailedText();
-    QTest::newRow("good file, another key")
-        << 200 << answer << kNewProgram << 200 << 1 << true << refused;
-    QTest::newRow("tampered trusted comment")
-        << 200 << answer << kNewProgram << 200 << 2 << true << refused;
+    const QStringList both{kSignaturePath, kProgramPath};
+    const QStringList signatureOnly{kSignaturePath};
+    QTest::newRow("good file, another key") << 200 << answer << kNewProgram << 200 << 1 << true
+                                            << kAdvertised << refused << signatureOnly;
+    QTest::newRow("tampered trusted comment") << 200 << answer << kNewProgram << 200 << 2 << true
+                                              << kAdvertised << refused << signatureOnly;
     QTest::newRow("file truncated on the server")
-        << 200 << answer << kNewProgram.left(kNewProgram.size() / 2) << 200 << 0 << true << refused;
-    QTest::newRow("empty file") << 200 << answer << QByteArray() << 200 << 0 << true << refused;
-    QTest::newRow("unsigned") << 200 << answer << kNewProgram << 404 << 0 << true << refused;
-    QTest::newRow("no publisher key built in")
-        << 200 << answer << kNewProgram << 200 << 0 << false << refused;
-    QTest::newRow("HTTP error") << 404 << answer << kNewProgram << 200 << 0 << true
-                                << QStringLiteral("Error transferring http://127.0.0.1:");
+        << 200 << answer << kNewProgram.left(kNewProgram.size() / 2) << 200 << 0 << true
+        << kAdvertised << refused << both;
+    QTest::newRow("empty file") << 200 << answer << QByteArray() << 200 << 0 << true << kAdvertised
+                                << refused << both;
+    QTest::newRow("unsigned") << 200 << answer << kNewProgram << 404 << 0 << true << kAdvertised
+                              << refused << signatureOnly;
+    QTest::newRow("no publisher key built in") << 200 << answer << kNewProgram << 200 << 0 << false
+                                               << kAdvertised << refused << signatureOnly;
+    QTest::newRow("HTTP error") << 404 << answer << kNewProgram << 200 << 0 << true << kAdvertised
+                                << QStringLiteral("Error transferring http://127.0.0.1:") << both;
+    // A cut connection is a failed download, in the HTTP client's words or ours.
     QTest::newRow("connection cut in the middle")
         << 200 << int(LocalHttpServer::Behaviour::Truncate) << kNewProgram << 200 << 0 << true
-        << QString();
+        << kAdvertised << QString() << both;
+    QTest::newRow("advertised version not newer")
+        << 200 << answer << kNewProgram << 200 << 0 << true << kRunningVersion
+        << QStringLiteral("There is no update to install: the advertised version \"2026.12.1\"")
+        << QStringList();
 }
 
 void TestUpdater::refusedDownloads() {
@@ -186,53 +196,42 @@ void TestUpdater::refusedDownloads() {
     QFETCH(int, signatureStatus);
     QFETCH(int, signatureSource);
     QFETCH(bool, withKey);
+    QFETCH(QString, advertised);
     QFETCH(QString, messageStart);
+    QFETCH(QStringList, requests);
     Fixture f;
     TestSigner other;
     // The signature is always made over the whole new program.
-    QByteArray signature = (signatureSource == 1 ? other : f.signer).sign(kNewProgram);
-    if (signatureSource == 2) signature.replace("timestamp:1700000000", "timestamp:1800000000");
+    QByteArray signature =
+        (signatureSource == 1 ? other : f.signer).sign(kNewProgram, true, kRelease);
+    if (signatureSource == 2) signature.replace("karvel 2026.12.2", "karvel 2026.12.3");
     f.server.serve(kProgramPath,
                    LocalHttpServer::Response{programStatus, program,
                                              LocalHttpServer::Behaviour(programBehaviour)});
     f.server.serve(kSignaturePath, LocalHttpServer::Response{signatureStatus, signature});
 
-    const QString message = f.update(withKey ? f.signer.publicKeyLine() : QString());
+    const QString message = f.update(withKey ? f.signer.publicKeyLine() : QString(), advertised);
 
     QVERIFY2(!message.isEmpty() && message.startsWith(messageStart), qPrintable(message));
-    // A cut connection is a failed download (in the HTTP client's words or ours), found before
-    // the signature is even fetched.
-    if (messageStart.isEmpty()) QCOMPARE(f.server.requests(), QStringList{kProgramPath});
+    // What cannot pass is found before the program file is asked for.
+    QCOMPARE(f.server.requests(), requests);
     // Nothing of the download is left, and the running program is where it was, as it was.
-    QVERIFY(!QFile::exists(f.temp()));
     QCOMPARE(readFile(f.running), kOldProgram);
-    QCOMPARE(QDir(f.programDir).entryList(QDir::Files), QStringList{kNewName});
+    QCOMPARE(f.files(), QStringList{kNewName});
     QVERIFY(f.launched.isEmpty());
     QCOMPARE(f.quits, 0);
 }
 
-void TestUpdater::failingFileSteps_data() {
-    QTest::addColumn<QString>("blocked");  // a folder that stands where a file must be deleted
-    QTest::addColumn<QString>("messageStart");
-    QTest::newRow("old download cannot be deleted")
-        << QStringLiteral("temp/karvel.dat")
-        << QStringLiteral("Failed to delete existing karvel.dat: ");
-    QTest::newRow("old backup cannot be deleted")
-        << QStringLiteral("program/karvel.bak")
-        << QStringLiteral("Failed to delete existing karvel.bak: ");
-}
-
-void TestUpdater::failingFileSteps() {
-    QFETCH(QString, blocked);
-    QFETCH(QString, messageStart);
+void TestUpdater::oldBackupCannotBeDeleted() {
     Fixture f;
-    f.publish(kNewProgram, f.signer.sign(kNewProgram));
+    f.publish(kNewProgram, f.signer.sign(kNewProgram, true, kRelease));
     // A folder with something in it cannot be removed as a file, whoever runs the test.
-    QVERIFY(QDir(f.dir.path()).mkpath(blocked + QStringLiteral("/inside")));
+    QVERIFY(QDir(f.programDir).mkpath(QStringLiteral("karvel.bak/inside")));
     const QString message = f.update(f.signer.publicKeyLine());
-    QVERIFY2(message.startsWith(messageStart) && message.size() > messageStart.size(),
-             qPrintable(message));
+    const QString start = QStringLiteral("Failed to delete existing karvel.bak: ");
+    QVERIFY2(message.startsWith(start) && message.size() > start.size(), qPrintable(message));
     QCOMPARE(readFile(f.running), kOldProgram);
+    QCOMPARE(f.files(), QStringList{kNewName});
     QVERIFY(f.launched.isEmpty());
 }
 
@@ -241,32 +240,47 @@ void TestUpdater::lastMoveFailsKeepsTheProgram() {
     // way: the download cannot take its place.
     Fixture f(QStringLiteral("karvel-old.bin"));
     QVERIFY(QDir(f.programDir).mkpath(kNewName + QStringLiteral("/inside")));
-    f.publish(kNewProgram, f.signer.sign(kNewProgram));
-    QCOMPARE(f.update(f.signer.publicKeyLine()),
-             QStringLiteral("Failed to rename downloaded file ") + f.temp() +
-                 QStringLiteral(" to ") + f.program(kNewName));
-    // The running program is back under its own name; the verified download waits in temp.
+    f.publish(kNewProgram, f.signer.sign(kNewProgram, true, kRelease));
+    const QString message = f.update(f.signer.publicKeyLine());
+    const QString start = QStringLiteral("Failed to rename downloaded file ") + f.programDir +
+                          QStringLiteral("/.karvel-download-");
+    QVERIFY2(
+        message.startsWith(start) && message.endsWith(QStringLiteral(" to ") + f.program(kNewName)),
+        qPrintable(message));
+    // The running program is back under its own name, and the download is gone.
     QCOMPARE(readFile(f.running), kOldProgram);
-    QVERIFY(!QFile::exists(f.program(QStringLiteral("karvel-old.bak"))));
-    QCOMPARE(readFile(f.temp()), kNewProgram);
+    QCOMPARE(f.files(), QStringList{QStringLiteral("karvel-old.bin")});
     QVERIFY(f.launched.isEmpty());
 
     // A running program that is not where it was said to be cannot be moved aside.
     Fixture gone;
     QVERIFY(QFile::remove(gone.running));
-    gone.publish(kNewProgram, gone.signer.sign(kNewProgram));
+    gone.publish(kNewProgram, gone.signer.sign(kNewProgram, true, kRelease));
     QCOMPARE(gone.update(gone.signer.publicKeyLine()),
              QStringLiteral("Failed to rename the running executable to karvel.bak."));
+    QCOMPARE(gone.files(), QStringList());
 }
 
 void TestUpdater::launchFails() {
     Fixture f;
     f.launcherWorks = false;
-    f.publish(kNewProgram, f.signer.sign(kNewProgram));
+    f.publish(kNewProgram, f.signer.sign(kNewProgram, true, kRelease));
     QCOMPARE(f.update(f.signer.publicKeyLine()),
              QStringLiteral("Failed to start ") + f.program(kNewName));
     QCOMPARE(readFile(f.program(kNewName)), kNewProgram);
     QCOMPARE(f.quits, 0);
+}
+
+void TestUpdater::unwritableProgram() {
+    Fixture f;
+    const QString folder = QFileInfo(f.running).absolutePath();
+    const auto refuse = [](const QString& path) {
+        return [path](const QString& asked) { return asked != path; };
+    };
+    QCOMPARE(Updater::unwritablePath(f.running, refuse(folder)), folder);
+    QCOMPARE(Updater::unwritablePath(f.running, refuse(f.running)), f.running);
+    QCOMPARE(Updater::unwritablePath(f.running, refuse(QString())), QString());
+    QCOMPARE(Updater::unwritablePath(f.running, &Config::systemCanWrite), QString());
 }
 
 QTEST_GUILESS_MAIN(TestUpdater)

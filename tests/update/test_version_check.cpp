@@ -223,8 +223,21 @@ void TestVersionCheck::baseUrlSetting_data() {
     QTest::newRow("no section") << QByteArray("[Settings]\nSelectedLanguage=EN\n") << builtIn;
     QTest::newRow("set") << QByteArray("[Update]\nBaseUrl=https://mirror.example.net/\n")
                          << QStringLiteral("https://mirror.example.net");
-    QTest::newRow("plain http") << QByteArray("[Update]\nBaseUrl=http://127.0.0.1:8080\n")
-                                << QStringLiteral("http://127.0.0.1:8080");
+    QTest::newRow("http, loopback") << QByteArray("[Update]\nBaseUrl=http://127.0.0.1:8080\n")
+                                    << QStringLiteral("http://127.0.0.1:8080");
+    QTest::newRow("http, loopback IPv6") << QByteArray("[Update]\nBaseUrl=http://[::1]:8080\n")
+                                         << QStringLiteral("http://[::1]:8080");
+    QTest::newRow("http, localhost") << QByteArray("[Update]\nBaseUrl=http://LocalHost:8080\n")
+                                     << QStringLiteral("http://LocalHost:8080");
+    // Anyone on the way could answer a plain http request to another machine.
+    QTest::newRow("http, other host")
+        << QByteArray("[Update]\nBaseUrl=http://mirror.example.net\n") << builtIn;
+    QTest::newRow("http, other address")
+        << QByteArray("[Update]\nBaseUrl=http://192.168.1.10:8080\n") << builtIn;
+    QTest::newRow("http, any address")
+        << QByteArray("[Update]\nBaseUrl=http://0.0.0.0:8080\n") << builtIn;
+    QTest::newRow("http, name starting like localhost")
+        << QByteArray("[Update]\nBaseUrl=http://localhost.example.net\n") << builtIn;
     QTest::newRow("another scheme") << QByteArray("[Update]\nBaseUrl=file:///tmp\n") << builtIn;
     QTest::newRow("not an address") << QByteArray("[Update]\nBaseUrl=just words\n") << builtIn;
     QTest::newRow("empty") << QByteArray("[Update]\nBaseUrl=\n") << builtIn;
