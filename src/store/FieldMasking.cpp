@@ -9,6 +9,8 @@ const QStringList& maskKeywords() {
         QStringLiteral("palavra passe"), QStringLiteral("password"),   QStringLiteral("pin"),
         QStringLiteral("codigo"),        QStringLiteral("código"),     QStringLiteral("code"),
         QStringLiteral("secret"),        QStringLiteral("multicanal"), QStringLiteral("#"),
+        // The program's own Portuguese spelling and the Brazilian word.
+        QStringLiteral("palavra-passe"), QStringLiteral("senha"),
     };
     return keywords;
 }

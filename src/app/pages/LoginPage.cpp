@@ -11,6 +11,7 @@
 #include "app/Widgets.h"
 #include "app/pages/RecordListPage.h"
 #include "passwords/MasterPassword.h"
+#include "passwords/MasterPasswordChange.h"
 #include "platform/TextUtil.h"
 #include "store/Schema.h"
 
@@ -140,6 +141,7 @@ void LoginPage::firstLogin() {
     }
 
     window_.afterFirstLogin();
+    discardParkedVaultFiles(ctx.db, passwordWorkFolder(ctx.config.sharedFolder));
     window_.applyLanguageToCombos(languageCode(ctx.language));
 
     password2_->hide();
