@@ -72,7 +72,7 @@ class EchoOff {
 
   private:
     static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-    struct sigaction saved_[std::size(kSignals)] {};
+    struct sigaction saved_[std::size(kSignals)]{};
 };
 
 // Reads a line from the controlling terminal with echo switched off; keeps one byte more than the
@@ -126,8 +126,8 @@ QString CliContext::readPassword(const QString& prompt) {
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > kMaxPasswordBytes)
-        throw Error(QStringLiteral("The password is too long: at most %1 bytes")
-                        .arg(kMaxPasswordBytes));
+        throw Error(
+            QStringLiteral("The password is too long: at most %1 bytes").arg(kMaxPasswordBytes));
     return trimControl(QString::fromUtf8(line.data(), qsizetype(line.size())));
 }
 

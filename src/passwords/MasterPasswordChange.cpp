@@ -70,8 +70,8 @@ bool isWorkToken(QStringView token) {
 }  // namespace
 
 QString passwordWorkFile(const QString& workFolder, const QString& kind, const QString& vaultPath) {
-    return QDir(workFolder).filePath(kind + workFileToken() + QLatin1Char('_') +
-                                     QFileInfo(vaultPath).fileName());
+    return QDir(workFolder)
+        .filePath(kind + workFileToken() + QLatin1Char('_') + QFileInfo(vaultPath).fileName());
 }
 
 QStringList passwordWorkFiles(const QString& workFolder, const QString& kind,
@@ -85,9 +85,8 @@ QStringList passwordWorkFiles(const QString& workFolder, const QString& kind,
     const QDir dir(workFolder);
     QStringList found;
     // Newest first: the most recent parked file is the vault as it was last used.
-    for (const QString& entry : dir.entryList({kind + QLatin1Char('*')},
-                                              QDir::Files | QDir::Hidden | QDir::System,
-                                              QDir::Time)) {
+    for (const QString& entry : dir.entryList(
+             {kind + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System, QDir::Time)) {
         if (entry.size() > kWorkPrefixLength && entry.startsWith(kind) &&
             entry.at(kWorkPrefixLength - 1) == QLatin1Char('_') &&
             isWorkToken(QStringView(entry).mid(kind.size(), 16)) &&

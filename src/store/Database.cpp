@@ -64,7 +64,8 @@ void Database::openLocked() {
     // SQLite creates files with the umask's mode and gives the -wal/-shm files the vault's mode,
     // so an owner-only vault keeps its companions owner-only too.
     if (existed) {
-        for (const char* suffix : {"", "-wal", "-shm"}) restrictToOwner(path_ + QLatin1String(suffix));
+        for (const char* suffix : {"", "-wal", "-shm"})
+            restrictToOwner(path_ + QLatin1String(suffix));
     } else {
         createOwnerOnlyFile(path_);
     }
