@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "store/Database.h"
@@ -67,15 +69,17 @@ class TerminalCli {
     bool waitFor(const QByteArray& text) {
         QElapsedTimer timer;
         timer.start();
-        while (!output_.contains(text) && timer.elapsed() < 60000) {
-            pollfd p{master_, POLLIN, 0};
-            if (poll(&p, 1, 100) > 0) {
-                char buffer[4096];
-                const ssize_t n = read(master_, buffer, sizeof buffer);
-                if (n > 0) output_.append(buffer, n);
-            }
-        }
+        while (!output_.contains(text) && timer.elapsed() < 60000) drain();
         return output_.contains(text);
+    }
+    // Reads what is there within 100 ms.
+    void drain() {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            char buffer[4096];
+            const ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n > 0) output_.append(buffer, n);
+        }
     }
     bool echoOn() const {
         termios t{};
@@ -101,7 +105,7 @@ class TerminalCli {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 60000) {
-            waitFor(QByteArray("\x01never"));  // drains the output meanwhile
+            drain();
             if (waitpid(pid_, &status_, WNOHANG) == pid_) {
                 pid_ = -1;
                 return status_;
@@ -125,6 +129,35 @@ class TerminalCli {
 class TestCliPrompt : public QObject {
     Q_OBJECT
   private slots:
+    // Files it makes are owner-only and it never leaves a core file: checked on a running
+    // karvel-cli that waits for its password.
+    void startsWithUmask077AndNoCoreFile() {
+        TestVault vault;
+        Database db;
+        vault.create(db);
+        db.close();
+        QProcess cli;
+        cli.setProcessEnvironment(vault.environment());
+        cli.start(qEnvironmentVariable("KARVEL_CLI"),
+                  {QStringLiteral("--password-stdin"), QStringLiteral("list")});
+        QVERIFY(cli.waitForStarted());
+        const QString proc = QStringLiteral("/proc/%1/").arg(cli.processId());
+        auto read = [&proc](const char* name) {
+            QFile file(proc + QLatin1String(name));
+            return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+        };
+        QElapsedTimer timer;
+        timer.start();
+        while (!read("status").contains(QStringLiteral("Umask:\t0077")) && timer.elapsed() < 60000)
+            QTest::qSleep(10);
+        QVERIFY2(read("status").contains(QStringLiteral("Umask:\t0077")),
+                 qPrintable(read("status")));
+        const QRegularExpression core(QStringLiteral("Max core file size +0 +0 "));
+        QVERIFY2(core.match(read("limits")).hasMatch(), qPrintable(read("limits")));
+        cli.closeWriteChannel();
+        QVERIFY(cli.waitForFinished(60000));
+    }
+
     void interruptedPromptGivesEchoBack_data() {
         QTest::addColumn<int>("signal");
         QTest::addColumn<QByteArray>("typed");  // sent through the terminal instead, when given
@@ -161,7 +194,8 @@ class TestCliPrompt : public QObject {
         for (const bool terminal : {false, true}) {
             const char* source = terminal ? "terminal" : "stdin";
             QTest::addRow("%s, at the limit", source) << terminal << kMaxPasswordBytes << true;
-            QTest::addRow("%s, one byte more", source) << terminal << kMaxPasswordBytes + 1 << false;
+            QTest::addRow("%s, one byte more", source)
+                << terminal << kMaxPasswordBytes + 1 << false;
             QTest::addRow("%s, far more", source) << terminal << 3000 << false;
         }
     }
@@ -189,7 +223,8 @@ class TestCliPrompt : public QObject {
             exitCode = WEXITSTATUS(status);
             output = QString::fromUtf8(cli.output());
         } else {
-            const CliResult r = runCli(vault, {QStringLiteral("--password-stdin"), QStringLiteral("list")}, line);
+            const CliResult r =
+                runCli(vault, {QStringLiteral("--password-stdin"), QStringLiteral("list")}, line);
             exitCode = r.exitCode;
             output = r.out + r.err;
         }
@@ -198,11 +233,11 @@ class TestCliPrompt : public QObject {
             QVERIFY2(output.contains(QStringLiteral("alpha")), qPrintable(output.right(300)));
         } else {
             QCOMPARE(exitCode, 1);
-            QVERIFY2(output.contains(QStringLiteral("The password is too long: at most 1024 bytes")),
-                     qPrintable(output.right(300)));
+            QVERIFY2(
+                output.contains(QStringLiteral("The password is too long: at most 1024 bytes")),
+                qPrintable(output.right(300)));
         }
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestCliPrompt)

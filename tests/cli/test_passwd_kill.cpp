@@ -38,10 +38,11 @@ void fillVault(const TestVault& vault) {
     Database db;
     vault.create(db);
     for (int i = 0; i < 40; ++i) {
-        db.exec(QStringLiteral("INSERT INTO vault (guid, description, field2_value, deleted) "
-                               "VALUES (?, ?, ?, ?)"),
-                {QStringLiteral("{G%1}").arg(i, 3, 10, QLatin1Char('0')),
-                 QStringLiteral("record %1").arg(i), QStringLiteral("secret %1").arg(i), i % 7 == 0});
+        db.exec(
+            QStringLiteral("INSERT INTO vault (guid, description, field2_value, deleted) "
+                           "VALUES (?, ?, ?, ?)"),
+            {QStringLiteral("{G%1}").arg(i, 3, 10, QLatin1Char('0')),
+             QStringLiteral("record %1").arg(i), QStringLiteral("secret %1").arg(i), i % 7 == 0});
     }
     db.close();
 }
@@ -66,9 +67,9 @@ Run passwdUnderStrace(const TestVault& vault, const QString& inject) {
     strace.setProcessEnvironment(env);
     strace.start(QStringLiteral("strace"), args);
     if (!strace.waitForStarted()) qFatal("strace did not start");
-    strace.write((kPassword + QLatin1Char('\n') + kNew + QLatin1Char('\n') + kNew +
-                  QLatin1Char('\n'))
-                     .toUtf8());
+    strace.write(
+        (kPassword + QLatin1Char('\n') + kNew + QLatin1Char('\n') + kNew + QLatin1Char('\n'))
+            .toUtf8());
     strace.closeWriteChannel();
     strace.waitForFinished(120000);
 
@@ -99,11 +100,11 @@ int modeOf(const QString& path) {
 }
 
 CliResult listWith(const TestVault& vault, const QString& password) {
-    return runCli(vault,
-                  {QStringLiteral("--vault"), vault.databasePath(),
-                   QStringLiteral("--password-stdin"), QStringLiteral("list"),
-                   QStringLiteral("--guids")},
-                  (password + QLatin1Char('\n')).toUtf8());
+    return runCli(
+        vault,
+        {QStringLiteral("--vault"), vault.databasePath(), QStringLiteral("--password-stdin"),
+         QStringLiteral("list"), QStringLiteral("--guids")},
+        (password + QLatin1Char('\n')).toUtf8());
 }
 
 }  // namespace
@@ -149,9 +150,10 @@ class TestPasswdKill : public QObject {
     }
 
     void killedChangeIsUndoneOrFinished_data() {
-        QTest::addColumn<int>("call");          // index into calls_, -1: not killed
-        QTest::addColumn<bool>("newPassword");  // which password opens the vault afterwards
+        QTest::addColumn<int>("call");           // index into calls_, -1: not killed
+        QTest::addColumn<bool>("newPassword");   // which password opens the vault afterwards
         QTest::addColumn<bool>("vaultMissing");  // the state the kill left, before the start
+        QTest::addColumn<int>("parked");         // old_ files that wait for a successful login
 
         const QStringList open = {QStringLiteral("openat")};
         const QStringList rename = {QStringLiteral("rename"), QStringLiteral("renameat"),
@@ -164,25 +166,26 @@ class TestPasswdKill : public QObject {
         QVERIFY(park > 0 && place > park);
 
         QTest::newRow("creating the new file")
-            << find(open, tmp + QStringLiteral(".*O_EXCL")) << false << false;
+            << find(open, tmp + QStringLiteral(".*O_EXCL")) << false << false << 0;
         QTest::newRow("attaching the new file to copy into it")
-            << findLast(open, tmp, park) << false << false;
+            << findLast(open, tmp, park) << false << false << 0;
         QTest::newRow("copying, with the new file's journal open")
             << findLast(open, QStringLiteral("/tmp_[0-9a-z]{16}_karvel\\.db-journal\""), park)
-            << false << false;
-        QTest::newRow("parking the old file") << park << false << false;
-        QTest::newRow("moving the new file into place") << place << false << true;
-        QTest::newRow("proving the new file") << find(open, vaultFile, place) << true << false;
+            << false << false << 0;
+        QTest::newRow("parking the old file") << park << false << false << 0;
+        QTest::newRow("moving the new file into place") << place << false << true << 0;
+        QTest::newRow("proving the new file") << find(open, vaultFile, place) << true << false << 1;
         QTest::newRow("removing the parked file")
             << find(unlink, QStringLiteral("/old_[0-9a-z]{16}_karvel\\.db\""), place) << true
-            << false;
-        QTest::newRow("not killed") << -1 << true << false;
+            << false << 1;
+        QTest::newRow("not killed") << -1 << true << false << 0;
     }
 
     void killedChangeIsUndoneOrFinished() {
         QFETCH(int, call);
         QFETCH(bool, newPassword);
         QFETCH(bool, vaultMissing);
+        QFETCH(int, parked);
         QVERIFY(call >= -1 && call < calls_.size());
 
         TestVault vault;
@@ -191,7 +194,8 @@ class TestPasswdKill : public QObject {
         if (call >= 0) {
             const Call& at = calls_.at(call);
             const Run run = passwdUnderStrace(
-                vault, QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(at.name).arg(at.number));
+                vault,
+                QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(at.name).arg(at.number));
             QVERIFY2(run.killed, qPrintable(at.name + QLatin1Char('(') + at.text));
             QCOMPARE(!QFile::exists(vault.databasePath()), vaultMissing);
         } else {
@@ -204,8 +208,8 @@ class TestPasswdKill : public QObject {
         const CliResult refused = listWith(vault, wrong);
         QCOMPARE(refused.exitCode, 1);
         QVERIFY(passwordWorkFiles(work, QStringLiteral("tmp_"), vault.databasePath()).isEmpty());
-        const int parked = passwordWorkFiles(work, QStringLiteral("old_"), vault.databasePath()).size();
-        QVERIFY(parked <= 1);
+        QCOMPARE(passwordWorkFiles(work, QStringLiteral("old_"), vault.databasePath()).size(),
+                 parked);
 
         const CliResult listed = listWith(vault, right);
         QCOMPARE(listed.exitCode, 0);
