@@ -349,7 +349,8 @@ class PasswordChangeTest : public QObject {
         }
 
         const QStringList done = recoverInterruptedPasswordChange(vaultPath_, workFolder_);
-        QVERIFY(!done.isEmpty());
+        const bool movedBack = cut == CutOff::AfterParking || cut == CutOff::AfterParkingTwice;
+        QCOMPARE(done.join(QLatin1Char('\n')).contains(QStringLiteral("moved back")), movedBack);
         QVERIFY(passwordWorkFiles(workFolder_, QStringLiteral("tmp_"), vaultPath_).isEmpty());
         QCOMPARE(passwordWorkFiles(workFolder_, QStringLiteral("old_"), vaultPath_).size(),
                  parkedLeft);
