@@ -38,7 +38,7 @@ const CommandRegistrar registrar(
      "upper case, lower case, digits, symbols. The vault is rewritten under the new\n"
      "password; on any failure it stays as it was under the current one. The work\n"
      "files go to the folder karvel beside the vault; a change cut off midway is\n"
-     "undone or finished the next time karvel-cli or Karvel starts.",
+     "undone or finished when the vault is next used.",
      runPasswd});
 
 }  // namespace
