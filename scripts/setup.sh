@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsodium-dev libbenchmark-dev
   qt6-svg-dev
-  xvfb xauth fonts-roboto minisign
+  xvfb xauth fonts-roboto minisign strace
 )
 BACKPORTS_PACKAGES=(libsqlcipher-dev sqlcipher)
 

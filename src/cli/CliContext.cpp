@@ -3,6 +3,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "passwords/MasterPassword.h"
+#include "passwords/MasterPasswordChange.h"
 #include "platform/Error.h"
 #include "platform/TextUtil.h"
 #include "store/Schema.h"
@@ -24,27 +27,71 @@ QList<Command>& commandList() {
     return list;
 }
 
-// Reads a line from the controlling terminal with echo switched off.
+// The longest password read: longer lines are refused rather than cut. Well below the terminal's
+// own line limit (4095), which cuts silently.
+constexpr std::size_t kMaxPasswordBytes = 1024;
+
+// The terminal whose echo a prompt has switched off, for the signal handler to switch it back on.
+int gQuietTty = -1;
+termios gEchoingTty{};
+
+extern "C" void restoreEchoAndStop(int signal) {
+    if (gQuietTty >= 0) {
+        tcsetattr(gQuietTty, TCSANOW, &gEchoingTty);
+        [[maybe_unused]] const ssize_t n = write(gQuietTty, "\n", 1);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// While it lives, an interrupted prompt (Ctrl-C, a hang-up, kill) gives the terminal its echo back
+// before the process ends.
+class EchoOff {
+  public:
+    explicit EchoOff(int fd) {
+        if (tcgetattr(fd, &gEchoingTty) != 0) return;
+        gQuietTty = fd;
+        struct sigaction action {};
+        action.sa_handler = restoreEchoAndStop;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], &action, &saved_[i]);
+        termios quiet = gEchoingTty;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(fd, TCSAFLUSH, &quiet);
+    }
+    ~EchoOff() {
+        if (gQuietTty < 0) return;
+        tcsetattr(gQuietTty, TCSAFLUSH, &gEchoingTty);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], &saved_[i], nullptr);
+        gQuietTty = -1;
+    }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+
+  private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    struct sigaction saved_[std::size(kSignals)]{};
+};
+
+// Reads a line from the controlling terminal with echo switched off; keeps one byte more than the
+// limit so that a longer line shows.
 bool readFromTerminal(const QString& prompt, std::string& line) {
     FILE* tty = std::fopen("/dev/tty", "r+");
     if (!tty) return false;
     std::fprintf(tty, "%s", prompt.toLocal8Bit().constData());
     std::fflush(tty);
-    termios old{};
-    const int fd = fileno(tty);
-    const bool haveAttrs = tcgetattr(fd, &old) == 0;
-    if (haveAttrs) {
-        termios quiet = old;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(fd, TCSAFLUSH, &quiet);
+    int c = EOF;
+    {
+        const EchoOff quiet(fileno(tty));
+        while ((c = std::getc(tty)) != EOF && c != '\n') {
+            if (line.size() <= kMaxPasswordBytes) line.push_back(char(c));
+        }
     }
-    char buffer[4096];
-    const bool ok = std::fgets(buffer, sizeof buffer, tty) != nullptr;
-    if (haveAttrs) tcsetattr(fd, TCSAFLUSH, &old);
     std::fprintf(tty, "\n");
     std::fclose(tty);
-    if (ok) line = buffer;
-    return ok;
+    return c == '\n' || !line.empty();
 }
 
 }  // namespace
@@ -77,6 +124,10 @@ QString CliContext::readPassword(const QString& prompt) {
     } else if (!readFromTerminal(prompt, line)) {
         throw Error(QStringLiteral("no terminal to read the password from (use --password-stdin)"));
     }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kMaxPasswordBytes)
+        throw Error(
+            QStringLiteral("The password is too long: at most %1 bytes").arg(kMaxPasswordBytes));
     return trimControl(QString::fromUtf8(line.data(), qsizetype(line.size())));
 }
 
@@ -97,6 +148,10 @@ bool CliContext::openVault() {
         return false;
     }
     this->password = password;
+    // The vault opened: copies parked under an earlier password by a cut-off change can go.
+    for (const QString& removed :
+         discardParkedVaultFiles(db, passwordWorkFolder(config.sharedFolder)))
+        logLine(log, QStringLiteral("Removed ") + removed);
     return true;
 }
 

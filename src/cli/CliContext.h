@@ -25,12 +25,14 @@ struct CliContext {
     Database db;
     QString password;  // the master password once openVault() succeeded
 
-    // Reads one password: from the terminal with echo off, or one line of standard input.
-    // The result is trimmed like the login trims. Fails when no password can be read.
+    // Reads one password: from the terminal with echo off (back on when the prompt is
+    // interrupted), or one line of standard input. The result is trimmed like the login trims.
+    // Throws Error when no password can be read or it is longer than the reader takes.
     QString readPassword(const QString& prompt);
 
-    // Opens the existing vault the way the first login does. On failure the message is written to
-    // standard error and false is returned. Never creates a vault.
+    // Opens the existing vault the way the first login does, then removes the copies that a
+    // cut-off password change parked. On failure the message is written to standard error and
+    // false is returned. Never creates a vault.
     bool openVault();
 };
 

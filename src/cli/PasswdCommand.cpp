@@ -36,7 +36,9 @@ const CommandRegistrar registrar(
      "Reads the current master password, the new one and its confirmation (with\n"
      "--password-stdin: one per line). The new one must have 8 characters and 3 of:\n"
      "upper case, lower case, digits, symbols. The vault is rewritten under the new\n"
-     "password; on any failure it stays as it was under the current one.",
+     "password; on any failure it stays as it was under the current one. The work\n"
+     "files go to the folder karvel beside the vault; a change cut off midway is\n"
+     "undone or finished when the vault is next used.",
      runPasswd});
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <cstdio>
 #include <iostream>
 
 #include "cli/CliContext.h"
+#include "passwords/MasterPasswordChange.h"
 #include "platform/Error.h"
+#include "platform/OwnerOnly.h"
 #include "platform/Paths.h"
 
 using namespace karvel;
@@ -29,6 +32,7 @@ void printUsage(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    hardenProcess();
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
 
@@ -53,6 +57,8 @@ int main(int argc, char** argv) {
             return kUsage;
         }
     }
+    // The work files of a password change sit beside the vault they belong to.
+    ctx.config.sharedFolder = QFileInfo(ctx.vaultPath).absolutePath();
     if (args.isEmpty()) {
         printUsage(stderr);
         return kUsage;
@@ -82,6 +88,10 @@ int main(int argc, char** argv) {
     };
 
     try {
+        // Before any password is read: a password change cut off midway is undone or finished.
+        for (const QString& line : recoverInterruptedPasswordChange(
+                 ctx.vaultPath, passwordWorkFolder(ctx.config.sharedFolder)))
+            logLine(ctx.log, line, LogLevel::Always);
         const int status = command->run(ctx, args);
         ctx.db.close();
         return status;

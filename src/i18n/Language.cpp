@@ -5,6 +5,7 @@
 #include <QSettings>
 
 #include "platform/Error.h"
+#include "platform/OwnerOnly.h"
 
 namespace karvel {
 
@@ -15,12 +16,16 @@ const QString kLanguageKey = QStringLiteral("Settings/SelectedLanguage");
 QString LoadLanguage(const QString& iniPath) {
     const QFileInfo info(iniPath);
     if (!info.isFile() || !info.isReadable()) return QStringLiteral("PT");
+    restrictToOwner(iniPath);
     const QSettings ini(iniPath, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError) return QStringLiteral("PT");
     return ini.value(kLanguageKey, QStringLiteral("PT")).toString();
 }
 
 void SaveLanguage(const QString& iniPath, const QString& code) {
+    // QSettings writes through a new file that takes the existing file's mode: give it an
+    // owner-only file to copy (a new empty one reads as "PT").
+    if (!createOwnerOnlyFile(iniPath)) restrictToOwner(iniPath);
     QSettings ini(iniPath, QSettings::IniFormat);
     ini.setValue(kLanguageKey, code);
     ini.sync();

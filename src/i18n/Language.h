@@ -18,10 +18,11 @@ inline int Get_ComboBox_Language_ItemIndex(const QString& language) {
 }
 
 // The stored interface language from karvel.ini ("PT" when the file, section or key is missing
-// or the file cannot be read). Reading never writes the file.
+// or the file cannot be read). Reading never writes the file; a file readable by others is made
+// owner-only.
 QString LoadLanguage(const QString& iniPath);
-// Stores a language code in karvel.ini, keeping the rest of the file; throws Error when the file
-// cannot be written.
+// Stores a language code in karvel.ini (owner-only), keeping the rest of the file; throws Error
+// when the file cannot be written.
 void SaveLanguage(const QString& iniPath, const QString& code);
 
 // The language code of the user's locale (ISO 639, lower case).

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "platform/Error.h"
+#include "platform/OwnerOnly.h"
 #include "store/Database.h"
 
 namespace karvel {
@@ -13,17 +14,16 @@ QString Generate_Backup_Filename(const QDateTime& when) {
            QStringLiteral(".db");
 }
 
-void ensureFolder(const QString& folder) {
-    if (!QDir().mkpath(folder))
-        throw Error(QStringLiteral("Could not create the folder ") + folder);
-}
-
 void backupTo(Database& db, const QString& target, const LogSink& log) {
     logLine(log, QStringLiteral("Trying to backup to ") + target);
-    // The engine only refuses a non-empty target; an existing file is never overwritten here.
-    if (QFileInfo::exists(target)) throw Error(QStringLiteral("output file already exists"));
+    // The engine writes into an empty file, so the copy is owner-only from its first byte; and an
+    // existing file is never overwritten.
+    if (!createOwnerOnlyFile(target)) {
+        if (QFileInfo::exists(target)) throw Error(QStringLiteral("output file already exists"));
+        throw Error(QStringLiteral("Could not create ") + target);
+    }
     try {
-        db.exec(QStringLiteral("VACUUM INTO ") + sqlLiteral(target));
+        db.exec(QStringLiteral("VACUUM INTO ?"), {target});
     } catch (const Error&) {
         // A half-written file would look like a good backup later on.
         QFile::remove(target);
@@ -33,7 +33,7 @@ void backupTo(Database& db, const QString& target, const LogSink& log) {
 }
 
 QString BackupSQLCipherDatabaseWithAPI(Database& db, const QString& folder, const LogSink& log) {
-    ensureFolder(folder);
+    ensureOwnerOnlyFolder(folder);
     const QString target = QDir(folder).filePath(Generate_Backup_Filename());
     backupTo(db, target, log);
     return target;

@@ -37,9 +37,9 @@ void RestoreSQLCipherDatabase(Database& db, const QString& backupFileName, const
         logLine(log, QStringLiteral("attach db"));
         // With its own KEY clause the file's own salt is used, so every backup keyed by the
         // password in force opens, not only copies of this very file.
-        session.exec(QStringLiteral("ATTACH DATABASE ") + sqlLiteral(backupFileName) +
-                     QStringLiteral(" AS backup_db KEY ") + sqlLiteral(password) +
-                     QStringLiteral(";"));
+        // File name and key are bound values: the password never becomes SQL text.
+        session.exec(QStringLiteral("ATTACH DATABASE ?1 AS backup_db KEY ?2;"),
+                     {backupFileName, password});
         attached = true;
 
         // INSERT ... SELECT * matches columns by position only: a table with the same number of

@@ -1,12 +1,18 @@
 #include "passwords/MasterPasswordChange.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "passwords/PasswordGenerator.h"
 #include "passwords/PasswordStrength.h"
 #include "platform/Error.h"
+#include "platform/OwnerOnly.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 
@@ -27,7 +33,102 @@ void removeDatabaseFiles(const std::function<bool(const QString&)>& remove, cons
     }
 }
 
+const QString kTmp = QStringLiteral("tmp_");
+const QString kOld = QStringLiteral("old_");
+// "tmp_" or "old_", the 16-character token and "_": what comes before the vault's file name.
+constexpr qsizetype kWorkPrefixLength = 4 + 16 + 1;
+
+// Holds the work folder (an advisory lock on the folder itself) so that a recovery in another
+// process never moves or removes the files of a change that is still running.
+class WorkFolderLock {
+  public:
+    explicit WorkFolderLock(const QString& folder)
+        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~WorkFolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    WorkFolderLock(const WorkFolderLock&) = delete;
+    WorkFolderLock& operator=(const WorkFolderLock&) = delete;
+    bool held() const { return held_; }
+
+  private:
+    int fd_;
+    bool held_ = false;
+};
+
+bool isWorkToken(QStringView token) {
+    for (const QChar c : token) {
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) &&
+            !(c >= QLatin1Char('a') && c <= QLatin1Char('z')))
+            return false;
+    }
+    return token.size() == 16;
+}
+
 }  // namespace
+
+QString passwordWorkFile(const QString& workFolder, const QString& kind, const QString& vaultPath) {
+    return QDir(workFolder)
+        .filePath(kind + workFileToken() + QLatin1Char('_') + QFileInfo(vaultPath).fileName());
+}
+
+QStringList passwordWorkFiles(const QString& workFolder, const QString& kind,
+                              const QString& vaultPath) {
+    const QString vaultName = QFileInfo(vaultPath).fileName();
+    QStringList names = {vaultName};
+    if (kind == kTmp) {
+        for (const char* journal : {"-journal", "-wal", "-shm"})
+            names.append(vaultName + QLatin1String(journal));
+    }
+    const QDir dir(workFolder);
+    QStringList found;
+    // Newest first: the most recent parked file is the vault as it was last used.
+    for (const QString& entry : dir.entryList(
+             {kind + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System, QDir::Time)) {
+        if (entry.size() > kWorkPrefixLength && entry.startsWith(kind) &&
+            entry.at(kWorkPrefixLength - 1) == QLatin1Char('_') &&
+            isWorkToken(QStringView(entry).mid(kind.size(), 16)) &&
+            names.contains(entry.mid(kWorkPrefixLength)))
+            found.append(dir.filePath(entry));
+    }
+    return found;
+}
+
+QStringList recoverInterruptedPasswordChange(const QString& vaultPath, const QString& workFolder) {
+    QStringList done;
+    if (!QFileInfo(workFolder).isDir()) return done;
+    const WorkFolderLock lock(workFolder);
+    if (!lock.held()) return done;
+    if (!QFileInfo::exists(vaultPath)) {
+        const QStringList parked = passwordWorkFiles(workFolder, kOld, vaultPath);
+        if (!parked.isEmpty()) {
+            if (!QFile::rename(parked.first(), vaultPath))
+                throw Error(QStringLiteral("Could not move ") + parked.first() +
+                            QStringLiteral(" back to ") + vaultPath);
+            done.append(QStringLiteral("Previous vault file moved back to ") + vaultPath);
+        }
+    }
+    for (const QString& tmp : passwordWorkFiles(workFolder, kTmp, vaultPath)) {
+        if (QFile::remove(tmp)) done.append(QStringLiteral("Removed ") + tmp);
+    }
+    return done;
+}
+
+QStringList discardParkedVaultFiles(Database& db, const QString& workFolder) {
+    QStringList removed;
+    const QString vaultPath = db.path();
+    if (passwordWorkFiles(workFolder, kOld, vaultPath).isEmpty()) return removed;
+    const WorkFolderLock lock(workFolder);
+    if (!lock.held()) return removed;
+    // Only a vault that reads with the key in force makes its earlier copies unneeded.
+    db.query(QStringLiteral("SELECT count(*) FROM vault"));
+    for (const QString& parked : passwordWorkFiles(workFolder, kOld, vaultPath)) {
+        if (QFile::remove(parked)) removed.append(parked);
+    }
+    return removed;
+}
 
 QString passwordChangeProblem(const QString& current, const QString& newPassword,
                               const QString& confirmation, const QString& globalPassword) {
@@ -71,14 +172,19 @@ PasswordChangeOutcome ChangeDatabasePassword_2DB(Database& db, const QString& wo
         outcome.error = QStringLiteral("No vault at ") + vaultPath;
         return outcome;
     }
-    if (!QDir().mkpath(workFolder)) {
-        outcome.error = QStringLiteral("Could not create the folder ") + workFolder;
+    try {
+        ensureOwnerOnlyFolder(workFolder);
+    } catch (const Error& e) {
+        outcome.error = e.message();
         return outcome;
     }
-    const QString tmpPath =
-        QDir(workFolder).filePath(QStringLiteral("tmp_") + workFileToken() + QStringLiteral(".db"));
-    const QString oldPath =
-        QDir(workFolder).filePath(QStringLiteral("old_") + workFileToken() + QStringLiteral(".db"));
+    const WorkFolderLock lock(workFolder);
+    if (!lock.held()) {
+        outcome.error = QStringLiteral("Another password change is running in ") + workFolder;
+        return outcome;
+    }
+    const QString tmpPath = passwordWorkFile(workFolder, kTmp, vaultPath);
+    const QString oldPath = passwordWorkFile(workFolder, kOld, vaultPath);
     if (QFile::exists(tmpPath) && !remove(tmpPath)) {
         outcome.error = QStringLiteral("Could not remove ") + tmpPath;
         return outcome;
@@ -119,11 +225,11 @@ PasswordChangeOutcome ChangeDatabasePassword_2DB(Database& db, const QString& wo
             current.open();
             logLine(log, QStringLiteral("MainDBConnection opened"));
             logLine(log, QStringLiteral("Attaching database"));
-            const QString attach = QStringLiteral("ATTACH DATABASE ") + sqlLiteral(tmpPath) +
-                                   QStringLiteral(" AS temp_db");
-            current.exec(attach + QStringLiteral(" KEY ") + sqlLiteral(newPassword) +
-                         QStringLiteral(";"));
-            logLine(log, attach + QStringLiteral(";"));
+            // File name and key are bound values: the password never becomes SQL text.
+            current.exec(QStringLiteral("ATTACH DATABASE ?1 AS temp_db KEY ?2;"),
+                         {tmpPath, newPassword});
+            logLine(log, QStringLiteral("ATTACH DATABASE ") + sqlLiteral(tmpPath) +
+                             QStringLiteral(" AS temp_db;"));
             logLine(log, QStringLiteral("Inserting into temp"));
             copied =
                 current.exec(QStringLiteral("INSERT INTO temp_db.vault SELECT * FROM main.vault;"));

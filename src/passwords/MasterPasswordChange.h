@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "platform/LogSink.h"
@@ -16,6 +17,28 @@ QString passwordChangeProblem(const QString& current, const QString& newPassword
 
 // The folder of the change's work files: the shared documents folder joined with "karvel".
 QString passwordWorkFolder(const QString& sharedFolder);
+
+// A work file of the change of the vault at vaultPath: "tmp_" (the new file) or "old_" (the parked
+// old one), 16 random digits and lower-case letters, "_" and the vault's file name, so that every
+// work file names its vault.
+QString passwordWorkFile(const QString& workFolder, const QString& kind, const QString& vaultPath);
+
+// The work files of one vault in workFolder: "tmp_" files with their journals, or "old_" files.
+QStringList passwordWorkFiles(const QString& workFolder, const QString& kind,
+                              const QString& vaultPath);
+
+// Finishes or undoes a change that was cut off (power cut, kill), before any password is known:
+// when the vault file is missing and a parked "old_" file of it exists, the newest one moves back
+// (the old password works again); every "tmp_" file of the vault goes. A parked file beside a
+// present vault stays until discardParkedVaultFiles. Does nothing while another process holds the
+// work folder for a change. Returns what it did, one line each; throws Error when a parked file
+// cannot be moved back.
+QStringList recoverInterruptedPasswordChange(const QString& vaultPath, const QString& workFolder);
+
+// After a successful login to db's vault: counts its records (proving the file readable with the
+// key in force) and then removes the parked "old_" files of that vault, which hold its records
+// under an earlier password. Costs nothing when there are none. Returns the files removed.
+QStringList discardParkedVaultFiles(Database& db, const QString& workFolder);
 
 // The points at which a change can fail, in their order.
 enum class PasswordChangeStep { CreateTemp, CopyRecords, ParkOld, PlaceNew, ProveNew, RemoveOld };
@@ -34,7 +57,9 @@ struct PasswordChangeOutcome {
     QString warning;  // a change that went through but left something behind
 };
 
-// Replaces the vault file at db's path by a copy keyed by newPassword, made in workFolder: a new
+// Replaces the vault file at db's path by a copy keyed by newPassword, made in workFolder (created
+// 0700 when missing; the work files are owner-only and held against recovery by another
+// process for the length of the change): a new
 // file with the schema and the old file's settings row gets every record through an attachment,
 // the old file is parked, the new one moved into place and proven, the old one removed. The
 // connection is closed and stays closed; on success the caller reconnects with newPassword.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "platform/Error.h"
+#include "platform/OwnerOnly.h"
 
 namespace karvel {
 
@@ -60,6 +61,14 @@ void Database::openLocked() {
     // SQLite would silently turn an empty file into a new vault keyed with whatever was typed.
     if (existed && info.isFile() && info.size() == 0)
         throw Error(QStringLiteral("file is not a database"));
+    // SQLite creates files with the umask's mode and gives the -wal/-shm files the vault's mode,
+    // so an owner-only vault keeps its companions owner-only too.
+    if (existed) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            restrictToOwner(path_ + QLatin1String(suffix));
+    } else {
+        createOwnerOnlyFile(path_);
+    }
 
     sqlite3* db = nullptr;
     const QByteArray file = path_.toUtf8();

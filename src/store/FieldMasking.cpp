@@ -6,9 +6,18 @@ namespace karvel {
 
 const QStringList& maskKeywords() {
     static const QStringList keywords = {
-        QStringLiteral("palavra passe"), QStringLiteral("password"),   QStringLiteral("pin"),
-        QStringLiteral("codigo"),        QStringLiteral("código"),     QStringLiteral("code"),
-        QStringLiteral("secret"),        QStringLiteral("multicanal"), QStringLiteral("#"),
+        QStringLiteral("palavra passe"),
+        QStringLiteral("password"),
+        QStringLiteral("pin"),
+        QStringLiteral("codigo"),
+        QStringLiteral("código"),
+        QStringLiteral("code"),
+        QStringLiteral("secret"),
+        QStringLiteral("multicanal"),
+        QStringLiteral("#"),
+        // The program's own Portuguese spelling and the Brazilian word.
+        QStringLiteral("palavra-passe"),
+        QStringLiteral("senha"),
     };
     return keywords;
 }

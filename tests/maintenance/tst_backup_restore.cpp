@@ -94,6 +94,41 @@ class BackupRestoreTest : public QObject {
         QCOMPARE(readFile(path), first);
     }
 
+    // The key reaches the engine as bound bytes: quotes of both kinds and a NUL belong to it.
+    void awkwardPasswordsBackUpAndRestore_data() {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("single quotes") << QStringLiteral("Ab1 ''; DETACH backup_db; --'");
+        QTest::newRow("double quotes") << QStringLiteral("Ab1\"x\"\\");
+        QTest::newRow("NUL inside") << (QStringLiteral("Ab1'x") + QChar(0) + QStringLiteral("y"));
+    }
+
+    void awkwardPasswordsBackUpAndRestore() {
+        QFETCH(QString, password);
+        TestVault vault;
+        Database db;
+        vault.create(db, password);
+        addRecord(db, QStringLiteral("{A}"), QStringLiteral("alpha"));
+        const QList<Row> atBackup = vaultRows(db);
+        const QString path = BackupSQLCipherDatabaseWithAPI(
+            db, QDir(vault.documents()).filePath(kAwkwardFolder.arg(2)), LogSink());
+        {
+            Database copy;
+            copy.setConnection(path, password);
+            QCOMPARE(vaultRows(copy), atBackup);
+        }
+        addRecord(db, QStringLiteral("{B}"), QStringLiteral("added after"));
+        RestoreSQLCipherDatabase(db, path, password, LogSink());
+        QCOMPARE(vaultRows(db), atBackup);
+        QVERIFY(attachedSchemas(db).isEmpty());
+        if (password.contains(QChar(0))) {
+            // The part before the NUL is another key, which the backup refuses.
+            QVERIFY_THROWS_EXCEPTION(
+                Error, RestoreSQLCipherDatabase(db, path, password.left(password.indexOf(QChar(0))),
+                                                LogSink()));
+            QCOMPARE(vaultRows(db), atBackup);
+        }
+    }
+
     void backupFailureLeavesNoFile() {
         TestVault vault;
         Database db;

@@ -17,6 +17,7 @@
 #include "i18n/UpdateStatus.h"
 #include "maintenance/DebugLog.h"
 #include "maintenance/SqlConsole.h"
+#include "passwords/MasterPasswordChange.h"
 #include "platform/Paths.h"
 #include "store/Database.h"
 #include "tests/maintenance/MaintenanceFixture.h"
@@ -86,6 +87,32 @@ class MaintenancePagesTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // A copy that a cut-off password change parked goes at the first successful login to its
+    // vault, not before and not for another vault.
+    void parkedCopyGoesAtTheFirstSuccessfulLogin() {
+        TestVault vault;
+        {
+            Database db;
+            vault.create(db);
+        }
+        const QString work = passwordWorkFolder(vault.config().sharedFolder);
+        QVERIFY(QDir().mkpath(work));
+        const QString parked = passwordWorkFile(work, QStringLiteral("old_"), vault.databasePath());
+        const QString other = passwordWorkFile(
+            work, QStringLiteral("old_"), QDir(vault.documents()).filePath(QStringLiteral("x.db")));
+        writeFile(parked, "the vault under an earlier password");
+        writeFile(other, "another vault's parked copy");
+
+        TestApp app(vault);
+        app.window->show();
+        app.login(QStringLiteral("Wr0ng!Pass"));
+        QVERIFY(QFile::exists(parked));
+        app.login(kPassword);
+        QVERIFY(app.ctx.db.isOpen());
+        QVERIFY(!QFile::exists(parked));
+        QVERIFY(QFile::exists(other));
+    }
+
     void debugSwitchShowsItsControls() {
         Session s;
         QCOMPARE(s.page(), QStringLiteral("Tab_Debug"));

@@ -1,5 +1,7 @@
 // The change of the master password: the checks, the change, and a sound vault after a failure at
 // any step.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -25,7 +27,18 @@ QStringList workFiles(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("tmp_*"), QStringLiteral("old_*")}, QDir::Files);
 }
 
+int modeOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return -1;
+    return int(info.st_mode & 07777);
+}
+
+// The states a change cut off at some moment leaves behind, built from copies of the vault.
+enum class CutOff { WhileCopying, AfterParking, AfterPlacing, AfterParkingTwice };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(CutOff)
 
 class PasswordChangeTest : public QObject {
     Q_OBJECT
@@ -131,7 +144,7 @@ class PasswordChangeTest : public QObject {
         const QString tmpPath = log.at(1);
         QVERIFY(tmpPath.startsWith(workFolder_ + QStringLiteral("/tmp_")));
         QVERIFY(QFileInfo(tmpPath).fileName().contains(
-            QRegularExpression(QStringLiteral("^tmp_[0-9a-z]{16}\\.db$"))));
+            QRegularExpression(QStringLiteral("^tmp_[0-9a-z]{16}_karvel\\.db$"))));
         QString literal = tmpPath;
         literal.replace(QLatin1Char('\''), QStringLiteral("''"));
         QCOMPARE(log, QStringList(
@@ -220,6 +233,162 @@ class PasswordChangeTest : public QObject {
         const QStringList left = workFiles(workFolder_);
         QCOMPARE(left.size(), 1);
         QVERIFY(outcome.warning.contains(left.first()));
+    }
+
+    // The work files hold the records: owner-only at every step, whatever the umask.
+    void workFilesAreOwnerOnlyAtEveryStep() {
+        const mode_t saved = ::umask(022);
+        QStringList seen;
+        PasswordChangeSeams seams;
+        seams.checkpoint = [&](PasswordChangeStep) {
+            for (const QString& name : workFiles(workFolder_)) {
+                const QString path = QDir(workFolder_).filePath(name);
+                seen.append(name + QStringLiteral(" %1").arg(modeOf(path), 0, 8));
+            }
+        };
+        const PasswordChangeOutcome outcome =
+            ChangeDatabasePassword_2DB(db_, workFolder_, kPassword, kNewPassword, LogSink(), seams);
+        ::umask(saved);
+        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+        QCOMPARE(modeOf(workFolder_), 0700);
+        QVERIFY(seen.size() >= 4);  // the new file at four steps, the parked one at two
+        for (const QString& entry : seen)
+            QVERIFY2(entry.endsWith(QStringLiteral(" 600")), qPrintable(entry));
+        QCOMPARE(modeOf(vaultPath_), 0600);
+    }
+
+    // The key goes to the engine as bytes: quotes of both kinds and a NUL are part of it.
+    void passwordsWithQuotesAndNul_data() {
+        QTest::addColumn<QString>("next");
+        QTest::newRow("single quotes") << QStringLiteral("Ab1 ''; DROP TABLE vault; --'");
+        QTest::newRow("double quote and backslash") << QStringLiteral("Ab1\"\\x\"y");
+        QTest::newRow("NUL inside")
+            << (QStringLiteral("Ab1'x") + QChar(0) + QStringLiteral("tail"));
+    }
+
+    void passwordsWithQuotesAndNul() {
+        QFETCH(QString, next);
+        PasswordChangeOutcome outcome =
+            ChangeDatabasePassword_2DB(db_, workFolder_, kPassword, next, LogSink());
+        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+        QCOMPARE(rowsWith(next), before_);
+        if (next.contains(QChar(0))) {
+            // The part before the NUL is a different key.
+            Database cut;
+            cut.setConnection(vaultPath_, next.left(next.indexOf(QChar(0))));
+            QVERIFY_THROWS_EXCEPTION(Error, cut.open());
+        }
+        // And back again: the awkward password is the old one now.
+        db_.setConnection(vaultPath_, next);
+        outcome = ChangeDatabasePassword_2DB(db_, workFolder_, next, kPassword, LogSink());
+        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+        QCOMPARE(rowsWith(kPassword), before_);
+        QVERIFY(workFiles(workFolder_).isEmpty());
+    }
+
+    // What a change cut off by a kill leaves behind is undone or finished before any password is
+    // asked; a parked copy beside a present vault waits for the next successful login.
+    void recoveryAfterACutOff_data() {
+        QTest::addColumn<CutOff>("cut");
+        QTest::addColumn<QString>("password");  // the one that opens the vault afterwards
+        QTest::addColumn<int>("parkedLeft");    // old_ files of this vault after the recovery
+        QTest::newRow("while copying") << CutOff::WhileCopying << kPassword << 0;
+        QTest::newRow("after parking the old file") << CutOff::AfterParking << kPassword << 0;
+        QTest::newRow("after placing the new file") << CutOff::AfterPlacing << kNewPassword << 1;
+        QTest::newRow("two parked files, the newest comes back")
+            << CutOff::AfterParkingTwice << kPassword << 1;
+    }
+
+    void recoveryAfterACutOff() {
+        QFETCH(CutOff, cut);
+        QFETCH(QString, password);
+        QFETCH(int, parkedLeft);
+        db_.close();
+        QVERIFY(QDir().mkpath(workFolder_));
+        const QString tmp = passwordWorkFile(workFolder_, QStringLiteral("tmp_"), vaultPath_);
+        const QString old = passwordWorkFile(workFolder_, QStringLiteral("old_"), vaultPath_);
+        // A complete new file keyed by the new password, with a journal of its own.
+        QVERIFY(QFile::copy(vaultPath_, tmp));
+        {
+            Database rekey;
+            rekey.setConnection(tmp, kPassword);
+            rekey.exec(QStringLiteral("PRAGMA rekey = ") + sqlLiteral(kNewPassword));
+        }
+        writeFile(tmp + QStringLiteral("-journal"), "journal");
+        // Work files of another vault in the same folder are never touched.
+        const QString otherVault = QDir(documents_).filePath(QStringLiteral("other.db"));
+        const QString foreign = passwordWorkFile(workFolder_, QStringLiteral("old_"), otherVault);
+        const QString foreignTmp =
+            passwordWorkFile(workFolder_, QStringLiteral("tmp_"), otherVault);
+        writeFile(foreign, "other vault");
+        writeFile(foreignTmp, "other vault");
+
+        switch (cut) {
+            case CutOff::WhileCopying:
+                break;
+            case CutOff::AfterParkingTwice: {
+                const QString older =
+                    passwordWorkFile(workFolder_, QStringLiteral("old_"), vaultPath_);
+                writeFile(older, "an older parked file");
+                QFile f(older);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                      QFileDevice::FileModificationTime));
+                f.close();
+                QVERIFY(QFile::rename(vaultPath_, old));
+                break;
+            }
+            case CutOff::AfterParking:
+                QVERIFY(QFile::rename(vaultPath_, old));
+                break;
+            case CutOff::AfterPlacing:
+                QVERIFY(QFile::rename(vaultPath_, old));
+                QVERIFY(QFile::rename(tmp, vaultPath_));
+                QVERIFY(QFile::remove(tmp + QStringLiteral("-journal")));
+                break;
+        }
+
+        const QStringList done = recoverInterruptedPasswordChange(vaultPath_, workFolder_);
+        const bool movedBack = cut == CutOff::AfterParking || cut == CutOff::AfterParkingTwice;
+        QCOMPARE(done.join(QLatin1Char('\n')).contains(QStringLiteral("moved back")), movedBack);
+        QVERIFY(passwordWorkFiles(workFolder_, QStringLiteral("tmp_"), vaultPath_).isEmpty());
+        QCOMPARE(passwordWorkFiles(workFolder_, QStringLiteral("old_"), vaultPath_).size(),
+                 parkedLeft);
+        QCOMPARE(rowsWith(password), before_);
+
+        // A failed login leaves the parked copy; the next successful one removes it.
+        Database wrong;
+        wrong.setConnection(vaultPath_, QStringLiteral("Not!ThePass1"));
+        if (parkedLeft > 0)
+            QVERIFY_THROWS_EXCEPTION(Error, discardParkedVaultFiles(wrong, workFolder_));
+        else
+            QVERIFY(discardParkedVaultFiles(wrong, workFolder_).isEmpty());
+        QCOMPARE(passwordWorkFiles(workFolder_, QStringLiteral("old_"), vaultPath_).size(),
+                 parkedLeft);
+        Database right;
+        right.setConnection(vaultPath_, password);
+        QCOMPARE(discardParkedVaultFiles(right, workFolder_).size(), parkedLeft);
+        right.close();
+        QCOMPARE(workFiles(workFolder_),
+                 QStringList({QFileInfo(foreign).fileName(), QFileInfo(foreignTmp).fileName()}));
+    }
+
+    // A recovery in another process must not undo a change that is still running.
+    void recoveryLeavesARunningChangeAlone() {
+        QStringList recovered;
+        bool vaultMissing = false;
+        PasswordChangeSeams seams;
+        seams.checkpoint = [&](PasswordChangeStep step) {
+            if (step != PasswordChangeStep::PlaceNew) return;
+            vaultMissing = !QFile::exists(vaultPath_);
+            recovered = recoverInterruptedPasswordChange(vaultPath_, workFolder_);
+        };
+        const PasswordChangeOutcome outcome =
+            ChangeDatabasePassword_2DB(db_, workFolder_, kPassword, kNewPassword, LogSink(), seams);
+        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+        QVERIFY(vaultMissing);
+        QVERIFY(recovered.isEmpty());
+        QCOMPARE(rowsWith(kNewPassword), before_);
     }
 
     // Another program's journal beside the vault would be replayed onto the new file.

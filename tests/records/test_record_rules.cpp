@@ -26,6 +26,9 @@ void TestRecordRules::maskPassword_data() {
     QTest::addColumn<bool>("hidden");
     QTest::newRow("default label") << QStringLiteral("Password:") << true;
     QTest::newRow("palavra passe") << QStringLiteral("  Palavra Passe ") << true;
+    QTest::newRow("Palavra-passe, the login's own spelling")
+        << QStringLiteral("Palavra-passe:") << true;
+    QTest::newRow("Senha") << QStringLiteral("Senha:") << true;
     QTest::newRow("PIN") << QStringLiteral("PIN") << true;
     QTest::newRow("Código") << QStringLiteral("Código") << true;
     QTest::newRow("codigo") << QStringLiteral("codigo do cartão") << true;

@@ -12,6 +12,7 @@
 #include "app/Navigator.h"
 #include "app/Widgets.h"
 #include "passwords/MasterPassword.h"
+#include "passwords/MasterPasswordChange.h"
 #include "platform/TextUtil.h"
 #include "store/Schema.h"
 
@@ -156,6 +157,9 @@ void LoginPage::firstLogin(bool& opened) {
 
     // The lists, the editor's binding and the language of the combos.
     nav_.firstLoginOpened();
+    // The vault opened and its records counted: a parked copy of it from a password change
+    // that was cut off is no longer needed.
+    discardParkedVaultFiles(ctx.db, passwordWorkFolder(ctx.config.sharedFolder));
 
     password2_->hide();
 

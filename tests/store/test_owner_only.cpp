@@ -1,0 +1,161 @@
+// Every file that holds vault data is readable by its owner only, and so are the folders Karvel
+// makes, whatever the process umask; files of an older Karvel with wider modes are tightened.
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "i18n/Language.h"
+#include "maintenance/Backup.h"
+#include "maintenance/CsvExport.h"
+#include "passwords/MasterPasswordChange.h"
+#include "platform/Error.h"
+#include "platform/OwnerOnly.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "tests/support/TestVault.h"
+
+using namespace karvel;
+using namespace karvel::test;
+
+namespace {
+
+// The permission bits of path as stat reports them, or -1 when it is missing.
+int modeOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return -1;
+    return int(info.st_mode & 07777);
+}
+
+void makeFile(const QString& path, int mode) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+}
+
+}  // namespace
+
+class TestOwnerOnly : public QObject {
+    Q_OBJECT
+
+    mode_t savedUmask_ = 0;
+
+  private slots:
+    // The programs set umask 077; the library must not depend on it.
+    void init() { savedUmask_ = ::umask(022); }
+    void cleanup() { ::umask(savedUmask_); }
+
+    void newVaultAndItsJournalsAreOwnerOnly() {
+        TestVault vault;
+        Database db;
+        vault.create(db);
+        db.exec(QStringLiteral("INSERT INTO vault (guid) VALUES ('{A}')"));
+        QCOMPARE(modeOf(vault.databasePath()), 0600);
+        QCOMPARE(modeOf(vault.databasePath() + QStringLiteral("-wal")), 0600);
+        QCOMPARE(modeOf(vault.databasePath() + QStringLiteral("-shm")), 0600);
+    }
+
+    void olderWideVaultIsTightenedOnOpen() {
+        TestVault vault;
+        {
+            Database db;
+            vault.create(db);
+        }
+        const QString path = vault.databasePath();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        makeFile(path + QStringLiteral("-shm"), 0666);
+        Database db;
+        db.setConnection(path, kPassword);
+        db.exec(QStringLiteral("INSERT INTO vault (guid) VALUES ('{A}')"));
+        QCOMPARE(modeOf(path), 0600);
+        QCOMPARE(modeOf(path + QStringLiteral("-wal")), 0600);
+        QCOMPARE(modeOf(path + QStringLiteral("-shm")), 0600);
+    }
+
+    void backupAndItsFolderAreOwnerOnly() {
+        TestVault vault;
+        Database db;
+        vault.create(db);
+        const QString folder = QDir(vault.home()).filePath(QStringLiteral("new/karvel"));
+        const QString backup = BackupSQLCipherDatabaseWithAPI(db, folder, LogSink());
+        QCOMPARE(modeOf(folder), 0700);
+        QCOMPARE(modeOf(backup), 0600);
+        // The parent that had to be made on the way is an ordinary folder.
+        QCOMPARE(modeOf(QDir(vault.home()).filePath(QStringLiteral("new"))), 0755);
+    }
+
+    void existingFolderIsLeftAsItIs() {
+        TestVault vault;
+        const QString folder = QDir(vault.home()).filePath(QStringLiteral("mine"));
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0750), 0);
+        ensureOwnerOnlyFolder(folder);
+        QCOMPARE(modeOf(folder), 0750);
+        const QString blocked = QDir(vault.home()).filePath(QStringLiteral("file"));
+        makeFile(blocked, 0600);
+        QVERIFY_THROWS_EXCEPTION(Error, ensureOwnerOnlyFolder(blocked + QStringLiteral("/sub")));
+    }
+
+    void csvExportIsOwnerOnly_data() {
+        QTest::addColumn<int>("existingMode");
+        QTest::newRow("new file") << -1;
+        QTest::newRow("over a file readable by all") << 0644;
+    }
+
+    void csvExportIsOwnerOnly() {
+        QFETCH(int, existingMode);
+        TestVault vault;
+        Database db;
+        vault.create(db);
+        const QString target = QDir(vault.home()).filePath(QStringLiteral("export.csv"));
+        if (existingMode >= 0) makeFile(target, existingMode);
+        ExportVaultToCSV(db, target);
+        QCOMPARE(modeOf(target), 0600);
+    }
+
+    void settingsFileIsOwnerOnly_data() {
+        QTest::addColumn<int>("existingMode");
+        QTest::newRow("new file") << -1;
+        QTest::newRow("older file readable by all") << 0644;
+    }
+
+    void settingsFileIsOwnerOnly() {
+        QFETCH(int, existingMode);
+        TestVault vault;
+        if (existingMode >= 0) {
+            QFile ini(vault.iniPath());
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[Settings]\nSelectedLanguage=PT\nOther=kept\n");
+            ini.close();
+            QCOMPARE(::chmod(QFile::encodeName(vault.iniPath()).constData(), mode_t(existingMode)),
+                     0);
+        }
+        SaveLanguage(vault.iniPath(), QStringLiteral("EN"));
+        QCOMPARE(modeOf(vault.iniPath()), 0600);
+        QCOMPARE(LoadLanguage(vault.iniPath()), QStringLiteral("EN"));
+    }
+
+    void readingAnOlderSettingsFileTightensIt() {
+        TestVault vault;
+        makeFile(vault.iniPath(), 0644);
+        QCOMPARE(LoadLanguage(vault.iniPath()), QStringLiteral("PT"));
+        QCOMPARE(modeOf(vault.iniPath()), 0600);
+    }
+
+    void passwordChangeWorkFolderIsOwnerOnly() {
+        TestVault vault;
+        Database db;
+        vault.create(db);
+        const QString work = passwordWorkFolder(vault.config().sharedFolder);
+        const PasswordChangeOutcome outcome = ChangeDatabasePassword_2DB(
+            db, work, kPassword, QStringLiteral("N3w!Passw0rd"), LogSink());
+        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+        QCOMPARE(modeOf(work), 0700);
+        QCOMPARE(modeOf(vault.databasePath()), 0600);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOwnerOnly)
+#include "test_owner_only.moc"
