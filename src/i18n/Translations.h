@@ -14,7 +14,8 @@ class Translations {
     static constexpr int kRows = 100;
     static constexpr int kFilledRows = 47;
 
-    // Fills rows 0 to 46; row 44 is the outcome of the start-up version check in both languages.
+    // Fills rows 0 to 46, 48 and 49 (the Yes/No buttons of questions, which caption no control);
+    // row 44 is the outcome of the start-up version check in both languages.
     void InitializeTranslations(const QString& updateStatusPT, const QString& updateStatusEN);
 
     QString text(int row, TLanguage language) const;
