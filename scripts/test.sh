@@ -6,13 +6,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 BUILD=build/test
-mkdir -p "$BUILD"
-if ! { cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
-         -DKARVEL_SANITIZE=ON -DKARVEL_BUILD_TESTS=ON -DKARVEL_BUILD_BENCH=OFF &&
-       cmake --build "$BUILD"; } >"$BUILD/build.log" 2>&1; then
-  cat "$BUILD/build.log" >&2
-  exit 1
-fi
+scripts/build-with-progress.sh "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
+  -DKARVEL_SANITIZE=ON -DKARVEL_BUILD_TESTS=ON -DKARVEL_BUILD_BENCH=OFF
 
 export QT_QPA_PLATFORM=offscreen
 exec ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"

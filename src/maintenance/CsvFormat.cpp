@@ -4,8 +4,26 @@ namespace karvel {
 
 namespace {
 
-constexpr CsvFormat kAll[] = {CsvFormat::Karvel, CsvFormat::KeePassXC, CsvFormat::Bitwarden,
-                              CsvFormat::Chrome, CsvFormat::Firefox};
+struct FormatNames {
+    CsvFormat format;
+    const char* key;
+    const char* name;
+};
+
+constexpr FormatNames kFormats[] = {
+    {CsvFormat::Karvel, "karvel", "Karvel"},
+    {CsvFormat::KeePassXC, "keepassxc", "KeePassXC"},
+    {CsvFormat::Bitwarden, "bitwarden", "Bitwarden"},
+    {CsvFormat::Chrome, "chrome", "Chrome/Chromium"},
+    {CsvFormat::Firefox, "firefox", "Firefox"},
+};
+
+const FormatNames& names(CsvFormat format) {
+    for (const FormatNames& entry : kFormats) {
+        if (entry.format == format) return entry;
+    }
+    return kFormats[0];
+}
 
 QStringList split(const char* header) {
     return QString::fromLatin1(header).split(QLatin1Char(','));
@@ -14,47 +32,23 @@ QStringList split(const char* header) {
 }  // namespace
 
 QString csvFormatName(CsvFormat format) {
-    switch (format) {
-        case CsvFormat::Karvel:
-            return QStringLiteral("Karvel");
-        case CsvFormat::KeePassXC:
-            return QStringLiteral("KeePassXC");
-        case CsvFormat::Bitwarden:
-            return QStringLiteral("Bitwarden");
-        case CsvFormat::Chrome:
-            return QStringLiteral("Chrome/Chromium");
-        case CsvFormat::Firefox:
-            return QStringLiteral("Firefox");
-    }
-    return {};
+    return QString::fromLatin1(names(format).name);
 }
 
 QString csvFormatKey(CsvFormat format) {
-    switch (format) {
-        case CsvFormat::Karvel:
-            return QStringLiteral("karvel");
-        case CsvFormat::KeePassXC:
-            return QStringLiteral("keepassxc");
-        case CsvFormat::Bitwarden:
-            return QStringLiteral("bitwarden");
-        case CsvFormat::Chrome:
-            return QStringLiteral("chrome");
-        case CsvFormat::Firefox:
-            return QStringLiteral("firefox");
-    }
-    return {};
+    return QString::fromLatin1(names(format).key);
 }
 
 std::optional<CsvFormat> csvFormatFromKey(const QString& key) {
-    for (CsvFormat format : kAll) {
-        if (csvFormatKey(format) == key) return format;
+    for (const FormatNames& entry : kFormats) {
+        if (key == QLatin1String(entry.key)) return entry.format;
     }
     return std::nullopt;
 }
 
 QStringList csvFormatKeys() {
     QStringList keys;
-    for (CsvFormat format : kAll) keys.append(csvFormatKey(format));
+    for (const FormatNames& entry : kFormats) keys.append(QLatin1String(entry.key));
     return keys;
 }
 
@@ -84,8 +78,8 @@ QList<QStringList> csvFormatHeaders(CsvFormat format) {
 }
 
 std::optional<CsvFormat> detectCsvFormat(const QStringList& firstRecord) {
-    for (CsvFormat format : kAll) {
-        if (csvFormatHeaders(format).contains(firstRecord)) return format;
+    for (const FormatNames& entry : kFormats) {
+        if (csvFormatHeaders(entry.format).contains(firstRecord)) return entry.format;
     }
     return std::nullopt;
 }
