@@ -56,11 +56,13 @@ void ProgressLine::draw(qint64 done, qint64 total) {
     } else {
         text += QString::number(done);
     }
+    sinceDraw_.start();
+    if (drawn_ && text == shown_) return;
+    shown_ = text;
     // Carriage return, the text, then erase what a longer earlier text left.
     std::fprintf(stderr, "\r%s\033[K", text.toLocal8Bit().constData());
     std::fflush(stderr);
     drawn_ = true;
-    sinceDraw_.start();
 }
 
 void ProgressLine::finish() {

@@ -36,6 +36,7 @@ class ProgressLine {
     qint64 done_ = 0;
     bool enabled_;
     bool drawn_ = false;
+    QString shown_;
     QElapsedTimer sinceDraw_;
     std::mutex mutex_;
 };
