@@ -25,6 +25,8 @@ void QtDialogs::message(const QString& text) {
 QMessageBox* QtDialogs::makeQuestion(const QString& text) const {
     auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Karvel"), text,
                                 QMessageBox::Yes | QMessageBox::No, parent_);
+    // The question may quote names and texts from files: never markup.
+    box->setTextFormat(Qt::PlainText);
     box->setDefaultButton(QMessageBox::No);
     if (context_) {
         box->button(QMessageBox::Yes)

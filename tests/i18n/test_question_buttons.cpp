@@ -37,6 +37,7 @@ class TestQuestionButtons : public QObject {
         QCOMPARE(box->button(QMessageBox::Yes)->text(), yes);
         QCOMPARE(box->button(QMessageBox::No)->text(), no);
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
     }
 };
 
