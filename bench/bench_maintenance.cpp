@@ -81,6 +81,49 @@ void BM_Import_Karvel(benchmark::State& state) {
 }
 BENCHMARK(BM_Import_Karvel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same records as KeePassXC exports them: every field quoted, ISO time stamps.
+const QString& keepassxcCsv() {
+    static const QString path = [] {
+        const QString file = fixture().scratch(QStringLiteral("keepassxc.csv"));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly)) qFatal("cannot write the KeePassXC file");
+        auto quoted = [](QString text) {
+            return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                   QLatin1Char('"');
+        };
+        out.write(
+            "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\","
+            "\"Icon\",\"Last Modified\",\"Created\"\n");
+        for (int i = 0; i < kRecords; ++i) {
+            const QStringList f = bench::generatedRecord(i);
+            const QStringList entry = {QStringLiteral("Root/") + f[0],
+                                       f[2],
+                                       f[4],
+                                       f[6],
+                                       f[8],
+                                       f[11],
+                                       f[10],
+                                       QStringLiteral("0"),
+                                       QStringLiteral("2024-03-05T10:20:30Z"),
+                                       QStringLiteral("2023-01-02T03:04:05Z")};
+            QStringList fields;
+            for (const QString& field : entry) fields.append(quoted(field));
+            out.write(fields.join(QLatin1Char(',')).toUtf8() + "\n");
+        }
+        return file;
+    }();
+    return path;
+}
+
+void BM_Import_KeePassXC(benchmark::State& state) {
+    const QString& file = keepassxcCsv();
+    onFreshVaults(state, [&file](Database& db) {
+        const CsvImportResult result = ImportCsvFile(file, db, {});
+        return result.format == CsvFormat::KeePassXC && result.added == kRecords;
+    });
+}
+BENCHMARK(BM_Import_KeePassXC)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_Import_BarePreparedInsert(benchmark::State& state) {
     onFreshVaults(state, [](Database& db) {
         Database::Session session = db.session();

@@ -5,12 +5,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 BUILD=build/release
-mkdir -p "$BUILD"
-if ! { cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKARVEL_BUILD_TESTS=OFF &&
-       cmake --build "$BUILD"; } >"$BUILD/build.log" 2>&1; then
-  cat "$BUILD/build.log" >&2
-  exit 1
-fi
+scripts/build-with-progress.sh "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKARVEL_BUILD_TESTS=OFF
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: starting Karvel on a virtual display (Xvfb)."

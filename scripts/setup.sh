@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Installs whatever the build, the tests and the program need and is not yet on this machine.
-# Quiet when nothing is missing. On systems other than Debian it prints what to install.
+# Installs whatever the build, the tests and the program need and is not yet on this machine;
+# with --package also what making the Debian package needs. Quiet when nothing is missing, and
+# the package manager's own output shows only when it fails. On systems other than Debian it
+# prints what to install.
 set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsodium-dev libbenchmark-dev
-  qt6-svg-dev
+  qt6-svg-dev qt6-translations-l10n
   xvfb xauth fonts-roboto minisign strace
 )
+if [ "${1:-}" = "--package" ]; then
+  PACKAGES+=(dpkg-dev file help2man gzip)
+fi
 BACKPORTS_PACKAGES=(libsqlcipher-dev sqlcipher)
 
 if [ ! -r /etc/os-release ] || ! grep -q '^ID=debian' /etc/os-release; then
@@ -47,15 +52,32 @@ if [ $need_backports -eq 1 ] && [ "$codename" = "bookworm" ]; then
 fi
 
 export DEBIAN_FRONTEND=noninteractive
-echo "Installing missing packages: ${missing[*]} ${BACKPORTS_PACKAGES[*]}"
-$SUDO apt-get update -qq >/dev/null
+LOG=$(mktemp)
+trap 'rm -f "$LOG"' EXIT
+# apt and dpkg talk a lot on both streams; keep it for the case that something goes wrong.
+quietly() {
+  if ! "$@" >>"$LOG" 2>&1; then
+    echo "Failed: $*" >&2
+    tail -n 40 "$LOG" >&2
+    exit 1
+  fi
+}
+
+to_install=("${missing[@]}")
+[ $need_backports -eq 1 ] && to_install+=("${BACKPORTS_PACKAGES[@]}")
+echo "Installing missing packages: ${to_install[*]}"
+echo "  reading the package lists ..."
+quietly $SUDO apt-get update -q
 if [ ${#missing[@]} -gt 0 ]; then
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  echo "  installing ${#missing[@]} packages ..."
+  quietly $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 if [ $need_backports -eq 1 ]; then
+  echo "  installing SQLCipher 4 ..."
   if [ "$codename" = "bookworm" ]; then
-    $SUDO apt-get install -y -qq --no-install-recommends -t bookworm-backports "${BACKPORTS_PACKAGES[@]}" >/dev/null
+    quietly $SUDO apt-get install -y -q --no-install-recommends -t bookworm-backports "${BACKPORTS_PACKAGES[@]}"
   else
-    $SUDO apt-get install -y -qq --no-install-recommends "${BACKPORTS_PACKAGES[@]}" >/dev/null
+    quietly $SUDO apt-get install -y -q --no-install-recommends "${BACKPORTS_PACKAGES[@]}"
   fi
 fi
+echo "  done."

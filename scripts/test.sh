@@ -26,25 +26,19 @@ else
   FLAGS=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=-O1 -g" -DKARVEL_SANITIZE=ON)
   PATTERN=''
 fi
+FLAGS+=(-DKARVEL_BUILD_TESTS=ON -DKARVEL_BUILD_BENCH=OFF)
 
-mkdir -p "$BUILD"
-build() {
-  cmake -S . -B "$BUILD" -G Ninja "${FLAGS[@]}" -DKARVEL_BUILD_TESTS=ON -DKARVEL_BUILD_BENCH=OFF ||
-    return 1
-  if [ -n "$PATTERN" ]; then
-    # Only the tests that run, and what they need.
-    local targets
-    targets=$(ctest --test-dir "$BUILD" -N -R "$PATTERN" | sed -n 's/^ *Test *#[0-9]*: //p')
-    # shellcheck disable=SC2086
-    cmake --build "$BUILD" --target karvel-cli $targets
-  else
-    cmake --build "$BUILD"
-  fi
-}
-if ! build >"$BUILD/build.log" 2>&1; then
-  cat "$BUILD/build.log" >&2
-  exit 1
+targets=()
+if [ -n "$PATTERN" ]; then
+  # Only the tests that run, and what they need.
+  mkdir -p "$BUILD"
+  cmake -S . -B "$BUILD" -G Ninja "${FLAGS[@]}" >"$BUILD/configure.log" 2>&1 ||
+    { cat "$BUILD/configure.log" >&2; exit 1; }
+  read -r -a tests <<<"$(ctest --test-dir "$BUILD" -N -R "$PATTERN" |
+    sed -n 's/^ *Test *#[0-9]*: //p' | tr '\n' ' ')"
+  targets=(-- --target karvel-cli "${tests[@]}")
 fi
+scripts/build-with-progress.sh "$BUILD" "${FLAGS[@]}" "${targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 if [ -n "$PATTERN" ]; then

@@ -1,5 +1,6 @@
 #include "cli/CliContext.h"
 #include "cli/MaintenanceArgs.h"
+#include "cli/ProgressLine.h"
 #include "maintenance/CsvExport.h"
 #include "platform/Error.h"
 
@@ -12,12 +13,16 @@ int runExport(CliContext& ctx, const QStringList& args) {
     if (!parseCommandArgs("export", args, 1, {}, parsed)) return kUsage;
     if (!ctx.openVault()) return kFailure;
     const QString file = parsed.positionals.first();
+    ProgressLine progress(QStringLiteral("Exporting"));
     try {
-        const int written = ExportVaultToCSV(ctx.db, file);
+        const int written = ExportVaultToCSV(
+            ctx.db, file, [&progress](qint64 done, qint64 total) { progress.update(done, total); });
+        progress.finish();
         printOut(QStringLiteral("Records exported: ") + QString::number(written) +
                  QStringLiteral(" to ") + file);
         return kSuccess;
     } catch (const Error& e) {
+        progress.finish();
         printError(QStringLiteral("Export failed: ") + e.message());
         return kFailure;
     }

@@ -1,5 +1,6 @@
 #include "cli/CliContext.h"
 #include "cli/MaintenanceArgs.h"
+#include "cli/ProgressLine.h"
 #include "maintenance/CsvImport.h"
 #include "platform/Error.h"
 
@@ -9,13 +10,29 @@ namespace {
 
 int runImport(CliContext& ctx, const QStringList& args) {
     ParsedArgs parsed;
-    if (!parseCommandArgs("import", args, 1, {}, parsed)) return kUsage;
+    if (!parseCommandArgs("import", args, 1, {QStringLiteral("--format")}, parsed)) return kUsage;
+    CsvImportOptions options;
+    if (parsed.values.contains(QStringLiteral("--format"))) {
+        const QString key = parsed.values.value(QStringLiteral("--format"));
+        options.format = csvFormatFromKey(key);
+        if (!options.format) {
+            printError(QStringLiteral("unknown format ") + key + QStringLiteral(" (one of ") +
+                       csvFormatKeys().join(QStringLiteral(", ")) + QLatin1Char(')'));
+            return kUsage;
+        }
+    }
     if (!ctx.openVault()) return kFailure;
+    // The labels of imported values follow the stored language, as the tool's messages do.
+    options.labels = ImportLabels::forLanguage(ctx.language);
+    ProgressLine progress(QStringLiteral("Importing"));
+    options.progress = [&progress](qint64 done, qint64 total) { progress.update(done, total); };
     try {
-        const int added = ImportCSVToSQLCipher(parsed.positionals.first(), ctx.db);
-        printOut(QStringLiteral("Records added: ") + QString::number(added));
+        const CsvImportResult result = ImportCsvFile(parsed.positionals.first(), ctx.db, options);
+        progress.finish();
+        printOut(importSummary(result));
         return kSuccess;
     } catch (const Error& e) {
+        progress.finish();
         printError(QStringLiteral("Import failed: ") + e.message());
         return kFailure;
     }
@@ -23,10 +40,12 @@ int runImport(CliContext& ctx, const QStringList& args) {
 
 const CommandRegistrar registrar(
     {"import", "add the records of a CSV file",
-     "usage: karvel-cli [--vault PATH] [--password-stdin] import FILE\n"
-     "Adds one record for every line of FILE (UTF-8, comma-separated, 12 fields from\n"
-     "category to notes, no header line), all or none. Reads the master password\n"
-     "first. Prints the number of records added.",
+     "usage: karvel-cli [--vault PATH] [--password-stdin] import [--format F] FILE\n"
+     "Adds the records of FILE (UTF-8), all or none. FILE is Karvel's own CSV (12\n"
+     "fields from category to notes, no header line) or the CSV export of KeePassXC,\n"
+     "Bitwarden, Chrome/Chromium or Firefox, known by its header line. --format F\n"
+     "forces one of: karvel, keepassxc, bitwarden, chrome, firefox. Reads the master\n"
+     "password first. Prints the number of records added and the format.",
      runImport});
 
 }  // namespace

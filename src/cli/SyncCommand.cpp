@@ -1,6 +1,7 @@
 #include <QEventLoop>
 
 #include "cli/CliContext.h"
+#include "cli/ProgressLine.h"
 #include "cli/StderrLog.h"
 #include "sync/Discovery.h"
 #include "sync/Protocol.h"
@@ -36,6 +37,12 @@ int runSync(CliContext& ctx, const QStringList& args) {
     events.clientLog = log;
     events.debugLog = log;
     events.mergeFailed = [](const QString& message) { printError(message); };
+    ProgressLine sending(QStringLiteral("Sending records"));
+    ProgressLine receiving(QStringLiteral("Receiving records"));
+    events.sendProgress = {[&sending](int total) { sending.setTotal(total); },
+                           [&sending] { sending.step(); }};
+    events.receiveProgress = {[&receiving](int total) { receiving.setTotal(total); },
+                              [&receiving] { receiving.step(); }};
     sync::SyncClient client(ctx.db, state, events);
 
     if (!sync::Check4Server(host, port, log)) {
@@ -56,7 +63,9 @@ int runSync(CliContext& ctx, const QStringList& args) {
         loop.quit();
     });
     loop.exec();
+    sending.finish();
     const QString receiveResult = client.Request_Records();
+    receiving.finish();
     printOut(forTerminal(sendResult));
     printOut(forTerminal(receiveResult));
     if (!client.IdTCPClient1_Disconnect())

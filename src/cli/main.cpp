@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 #include "platform/OwnerOnly.h"
 #include "platform/Paths.h"
+#include "platform/VersionInfo.h"
 
 using namespace karvel;
 using namespace karvel::cli;
@@ -17,11 +18,13 @@ namespace {
 void printUsage(FILE* out) {
     std::fprintf(
         out,
-        "usage: karvel-cli [--vault PATH] [--password-stdin] [--debug] COMMAND [ARGS...]\n\n"
+        "usage: karvel-cli [--vault PATH] [--password-stdin] [--debug] COMMAND [ARGS...]\n"
+        "       karvel-cli --help | --version\n\n"
         "Runs Karvel's vault operations from a terminal.\n\n"
         "  --vault PATH       the vault file (default: karvel.db in your documents folder)\n"
         "  --password-stdin   read passwords one per line from standard input\n"
-        "  --debug            also write the debug log lines to standard error\n\n"
+        "  --debug            also write the debug log lines to standard error\n"
+        "  --version          show the program's name and version\n\n"
         "commands:\n");
     for (const Command& command : registeredCommands()) {
         std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
@@ -44,6 +47,9 @@ int main(int argc, char** argv) {
         const QString option = args.takeFirst();
         if (option == QLatin1String("--help")) {
             printUsage(stdout);
+            return kSuccess;
+        } else if (option == QLatin1String("--version")) {
+            std::printf("karvel-cli %s\n", qPrintable(GetAppVersionWindows()));
             return kSuccess;
         } else if (option == QLatin1String("--vault") && !args.isEmpty()) {
             ctx.vaultPath = args.takeFirst();

@@ -57,7 +57,18 @@ const char* const kControlNames[Translations::kFilledRows] = {
 
 // The sync buttons' captions as the window is built, before any language is applied; the sync
 // help text quotes them in both languages.
-const QString kStartServerCaption = QStringLiteral("Iniciar Servidor Windows");
+#ifdef Q_OS_WIN
+constexpr bool kOnWindows = true;
+#else
+constexpr bool kOnWindows = false;
+#endif
+// Elsewhere the captions and the help name no system the program does not run on.
+const QString kStartServerCaption =
+    kOnWindows ? QStringLiteral("Iniciar Servidor Windows") : QStringLiteral("Iniciar Servidor");
+const QString kComputerPT =
+    kOnWindows ? QStringLiteral("computador Windows") : QStringLiteral("computador");
+const QString kComputerEN =
+    kOnWindows ? QStringLiteral("Windows computer") : QStringLiteral("computer");
 const QString kStartSyncCaption = QStringLiteral("Sincronizar com o Servidor");
 const QString kFindIpCaption = QStringLiteral("Encontrar IP local");
 const QString kScanCaption = QStringLiteral("Encontrar o Servidor na rede local");
@@ -96,7 +107,12 @@ void Translations::InitializeTranslations(const QString& updateStatusPT,
     set(7, QStringLiteral("Descrição: "), QStringLiteral("Description: "));
     set(8, QStringLiteral("Notas: "), QStringLiteral("Notes: "));
     set(9, QStringLiteral("Avançado"), QStringLiteral("Advanced"));
-    set(10, QStringLiteral("Iniciar Servidor Windows "), QStringLiteral("Start Windows Server"));
+    if (kOnWindows) {
+        set(10, QStringLiteral("Iniciar Servidor Windows "),
+            QStringLiteral("Start Windows Server"));
+    } else {
+        set(10, QStringLiteral("Iniciar Servidor"), QStringLiteral("Start Server"));
+    }
     set(11, QStringLiteral("Sincronizar com  Servidor"), QStringLiteral("Sync with Server"));
     set(12, QStringLiteral("Encontrar IP Local"), QStringLiteral("Find Local IP"));
     set(13, QStringLiteral("Encontrar Servidor na rede local"),
@@ -142,27 +158,24 @@ void Translations::InitializeTranslations(const QString& updateStatusPT,
                            "other records against any unauthorised access."));
     set(31, QStringLiteral("Sincronize os seus dados"), QStringLiteral("Sync your data"));
     set(32,
-        syncHelp(QStringLiteral("A sincronização funciona entre o telemóvel e o computador "
-                                "Windows, sem qualquer nuvem: os "
-                                "seus dados nunca saem dos seus dispositivos. O programa para o "
-                                "computador pode ser "
-                                "descarregado em https://karvel.example.org.\r\n\r\nPrimeiros "
-                                "passos:\r\n- em ambos os "
-                                "dispositivos clique no ícone de sincronização do ecrã "
-                                "principal;\r\n- no computador "
-                                "Windows clique no seguinte botão: "),
+        syncHelp(QStringLiteral("A sincronização funciona entre o telemóvel e o ") + kComputerPT +
+                     QStringLiteral(", sem qualquer nuvem: os seus dados nunca saem dos seus "
+                                    "dispositivos. O programa para o computador pode ser "
+                                    "descarregado em https://karvel.example.org.\r\n\r\n"
+                                    "Primeiros passos:\r\n- em ambos os dispositivos clique no "
+                                    "ícone de sincronização do ecrã principal;\r\n- no ") +
+                     kComputerPT + QStringLiteral(" clique no seguinte botão: "),
                  QStringLiteral("- No telemóvel Android clique em: "),
                  QStringLiteral(
                      "- se for a primeira vez que sincroniza ou se não souber o IP do servidor, "
                      "utilize primeiro as opções: ")),
         syncHelp(
-            QStringLiteral("Sync works between your phone and your Windows computer without any "
-                           "cloud: your data "
-                           "never leaves your devices. The desktop program can be downloaded from "
-                           "https://karvel.example.org.\r\n\r\nFirst steps:\r\n- on both devices, "
-                           "click the sync "
-                           "icon on the main screen;\r\n- on the Windows computer, click on the "
-                           "following button: "),
+            QStringLiteral("Sync works between your phone and your ") + kComputerEN +
+                QStringLiteral(" without any cloud: your data never leaves your devices. The "
+                               "desktop program can be downloaded from https://karvel.example.org."
+                               "\r\n\r\nFirst steps:\r\n- on both devices, click the sync icon "
+                               "on the main screen;\r\n- on the ") +
+                kComputerEN + QStringLiteral(", click on the following button: "),
             QStringLiteral("- on the Android mobile, click on: "),
             QStringLiteral(
                 "- if this is the first time syncing or if you don’t know the server IP, "
@@ -236,6 +249,9 @@ void Translations::InitializeTranslations(const QString& updateStatusPT,
     set(46, QStringLiteral("Exportar"), QStringLiteral("Export"));
     // The way on from the update page when the update cannot be made.
     set(47, QStringLiteral("Continuar sem atualizar"), QStringLiteral("Continue without updating"));
+    // The buttons of every Yes/No question.
+    set(48, QStringLiteral("Sim"), QStringLiteral("Yes"));
+    set(49, QStringLiteral("Não"), QStringLiteral("No"));
 }
 
 }  // namespace karvel

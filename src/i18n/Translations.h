@@ -14,7 +14,8 @@ class Translations {
     static constexpr int kRows = 100;
     static constexpr int kFilledRows = 48;
 
-    // Fills rows 0 to 47; row 44 is the outcome of the start-up version check in both languages.
+    // Fills rows 0 to 49: rows 0 to 47 caption controls (row 44 is the outcome of the start-up
+    // version check in both languages); 48 and 49 are the Yes/No buttons of every question.
     void InitializeTranslations(const QString& updateStatusPT, const QString& updateStatusEN);
 
     QString text(int row, TLanguage language) const;

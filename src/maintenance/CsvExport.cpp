@@ -29,7 +29,7 @@ QString csvRecord(const QStringList& fields) {
     return line;
 }
 
-int ExportVaultToCSV(Database& db, const QString& fileName) {
+int ExportVaultToCSV(Database& db, const QString& fileName, const ProgressCallback& progress) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Could not write ") + fileName + QStringLiteral(": ") +
@@ -43,10 +43,17 @@ int ExportVaultToCSV(Database& db, const QString& fileName) {
     int written = 0;
     {
         Database::Session session = db.session();
-        Statement select = session.prepare(QStringLiteral(
-            "SELECT category, type, description, field1_label, field1_value, field2_label, "
-            "field2_value, field3_label, field3_value, field4_label, field4_value, notes "
-            "FROM vault WHERE NOT coalesce(deleted, 0) ORDER BY rowid"));
+        const QString kept = QStringLiteral("FROM vault WHERE NOT coalesce(deleted, 0)");
+        qint64 total = -1;
+        if (progress) {
+            Statement count = session.prepare(QStringLiteral("SELECT count(*) ") + kept);
+            if (count.step()) total = count.column(0).toLongLong();
+        }
+        Statement select = session.prepare(
+            QStringLiteral("SELECT category, type, description, field1_label, field1_value, "
+                           "field2_label, field2_value, field3_label, field3_value, field4_label, "
+                           "field4_value, notes ") +
+            kept + QStringLiteral(" ORDER BY rowid"));
         QStringList fields;
         while (select.step()) {
             fields.clear();
@@ -54,6 +61,7 @@ int ExportVaultToCSV(Database& db, const QString& fileName) {
             out.append(csvRecord(fields).toUtf8());
             out.append("\r\n");
             ++written;
+            if (progress) progress(written, total);
             if (out.size() >= 1 << 20) {
                 if (file.write(out) != out.size()) break;
                 out.clear();

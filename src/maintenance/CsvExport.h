@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "maintenance/Progress.h"
+
 namespace karvel {
 
 class Database;
@@ -15,7 +17,8 @@ QString csvRecord(const QStringList& fields);
 
 // Writes every record that is not deleted, in the import's 12-field format (category to notes),
 // UTF-8, one record per CR LF line, to fileName (readable by its owner only). The file appears
-// whole or not at all. Returns how many records were written; throws Error on failure.
-int ExportVaultToCSV(Database& db, const QString& fileName);
+// whole or not at all. Returns how many records were written; throws Error on failure. progress
+// counts records.
+int ExportVaultToCSV(Database& db, const QString& fileName, const ProgressCallback& progress = {});
 
 }  // namespace karvel

@@ -12,18 +12,24 @@ namespace karvel {
 
 namespace {
 
-const QString kInsertSql = QStringLiteral(
-    "INSERT INTO vault (guid, category, type, description,  field1_label, field1_value,  "
-    "field2_label, field2_value,  field3_label, field3_value,  field4_label, field4_value,  notes) "
-    "VALUES (:guid, :category, :type, :description,  :field1_label, :field1_value,  "
+const QString kColumns = QStringLiteral(
+    "guid, category, type, description,  field1_label, field1_value,  "
+    "field2_label, field2_value,  field3_label, field3_value,  field4_label, field4_value,  notes");
+const QString kValues = QStringLiteral(
+    ":guid, :category, :type, :description,  :field1_label, :field1_value,  "
     ":field2_label, :field2_value,  :field3_label, :field3_value,  :field4_label, :field4_value,  "
-    ":notes)");
+    ":notes");
+const QString kInsertSql = QStringLiteral("INSERT INTO vault (") + kColumns +
+                           QStringLiteral(") VALUES (") + kValues + QLatin1Char(')');
+// Entries of other managers bring their own time stamps; without them the table's default holds.
+const QString kInsertWithTimesSql = QStringLiteral("INSERT INTO vault (") + kColumns +
+                                    QStringLiteral(", created_at, updated_at) VALUES (") + kValues +
+                                    QStringLiteral(
+                                        ", coalesce(:created_at, CURRENT_TIMESTAMP), "
+                                        "coalesce(:updated_at, CURRENT_TIMESTAMP))");
 
-}  // namespace
-
-int ImportCSVToSQLCipher(const QString& csvFileName, Database& db) {
-    const QFileInfo info(csvFileName);
-    QFile file(csvFileName);
+void openForImport(QFile& file) {
+    const QFileInfo info(file.fileName());
     QString reason;
     if (!info.exists()) {
         reason = QStringLiteral("the file does not exist");
@@ -33,30 +39,19 @@ int ImportCSVToSQLCipher(const QString& csvFileName, Database& db) {
         reason = file.errorString();
     }
     if (!reason.isEmpty())
-        throw Error(QStringLiteral("Could not open ") + csvFileName + QStringLiteral(": ") +
+        throw Error(QStringLiteral("Could not open ") + file.fileName() + QStringLiteral(": ") +
                     reason);
-    return ImportCSVToSQLCipher(file, db);
 }
 
-int ImportCSVToSQLCipher(QIODevice& device, Database& db) {
+// Runs addAll inside one transaction on the prepared insert; on any failure rolls back, so no
+// record of the file stays, and fails with "Error importing CSV: " and the reason.
+template <typename AddAll>
+int inOneTransaction(Database& db, const QString& sql, AddAll addAll) {
     Database::Session session = db.session();
-    Statement insert = session.prepare(kInsertSql);
+    Statement insert = session.prepare(sql);
     session.exec(QStringLiteral("BEGIN TRANSACTION"));
     try {
-        CsvReader reader(device);
-        QStringList values;
-        int added = 0;
-        while (!reader.atEnd()) {
-            ParseCSVLine(reader, values);
-            if (values.size() < 12) continue;
-            insert.reset();
-            // Named parameters are numbered in the order they first appear: :guid is 1, then the
-            // twelve fields in the file's order.
-            insert.bind(1, NewGuid());
-            for (int i = 0; i < 12; ++i) insert.bind(i + 2, values.at(i));
-            insert.run();
-            ++added;
-        }
+        const int added = addAll(insert);
         insert.reset();
         session.exec(QStringLiteral("COMMIT"));
         return added;
@@ -69,6 +64,102 @@ int ImportCSVToSQLCipher(QIODevice& device, Database& db) {
         }
         throw Error(QStringLiteral("Error importing CSV: ") + e.message());
     }
+}
+
+// Binds the fresh guid and the 12 texts; named parameters are numbered in the order they first
+// appear: :guid is 1, then the twelve fields in the file's order.
+void bindRecord(Statement& insert, const QStringList& fields) {
+    insert.reset();
+    insert.bind(1, NewGuid());
+    for (int i = 0; i < 12; ++i) insert.bind(i + 2, fields.at(i));
+}
+
+int importForeign(QIODevice& device, Database& db, CsvFormat format,
+                  const CsvImportOptions& options) {
+    CsvTable table;
+    std::optional<ForeignEntries> entries;
+    try {
+        const QByteArray bytes = device.readAll();
+        if (device.size() > 0 && bytes.size() != device.size())
+            throw Error(QStringLiteral("could not read the file: ") + device.errorString());
+        table = readRfc4180(bytes);
+        entries.emplace(table, format, options.labels);
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("Error importing CSV: ") + e.message());
+    }
+    return inOneTransaction(db, kInsertWithTimesSql, [&](Statement& insert) {
+        const qsizetype total = entries->size();
+        for (qsizetype i = 0; i < total; ++i) {
+            const ForeignRecord record = entries->at(i);
+            bindRecord(insert, record.fields);
+            insert.bind(14, record.createdAt);
+            insert.bind(15, record.updatedAt);
+            insert.run();
+            if (options.progress) options.progress(i + 1, total);
+        }
+        return int(total);
+    });
+}
+
+}  // namespace
+
+int ImportCSVToSQLCipher(const QString& csvFileName, Database& db) {
+    QFile file(csvFileName);
+    openForImport(file);
+    return ImportCSVToSQLCipher(file, db);
+}
+
+int ImportCSVToSQLCipher(QIODevice& device, Database& db, const ImportProgress& progress) {
+    return inOneTransaction(db, kInsertSql, [&](Statement& insert) {
+        const qint64 total = device.isSequential() ? -1 : device.size();
+        CsvReader reader(device);
+        QStringList values;
+        int added = 0;
+        while (!reader.atEnd()) {
+            ParseCSVLine(reader, values);
+            if (progress) progress(device.pos(), total);
+            if (values.size() < 12) continue;
+            bindRecord(insert, values);
+            insert.run();
+            ++added;
+        }
+        return added;
+    });
+}
+
+QString importSummary(const CsvImportResult& result) {
+    return QStringLiteral("Records added: %1 (%2 CSV)")
+        .arg(result.added)
+        .arg(csvFormatName(result.format));
+}
+
+std::optional<CsvFormat> detectCsvFormat(QByteArrayView start) {
+    qsizetype end = 0;
+    while (end < start.size() && start.at(end) != '\n' && start.at(end) != '\r') ++end;
+    try {
+        const CsvTable table = readRfc4180(start.first(end));
+        if (table.records.size() == 1) return detectCsvFormat(table.records.constFirst());
+    } catch (const Error&) {
+        // Not a header a known manager writes.
+    }
+    return std::nullopt;
+}
+
+CsvImportResult ImportCsvFile(const QString& fileName, Database& db,
+                              const CsvImportOptions& options) {
+    QFile file(fileName);
+    openForImport(file);
+    CsvImportResult result;
+    std::optional<CsvFormat> format = options.format;
+    // A header never spans lines, so the first line tells the format.
+    if (!format) format = detectCsvFormat(QByteArrayView(file.peek(64 * 1024)));
+    if (!format || *format == CsvFormat::Karvel) {
+        result.added = ImportCSVToSQLCipher(file, db, options.progress);
+        return result;
+    }
+    result.format = *format;
+    result.added = importForeign(file, db, *format, options);
+    return result;
 }
 
 }  // namespace karvel

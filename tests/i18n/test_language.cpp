@@ -118,7 +118,7 @@ void TestLanguage::tableRows() {
     QCOMPARE(t.text(47, LangPT), QStringLiteral("Continuar sem atualizar"));
     QCOMPARE(t.text(47, LangEN), QStringLiteral("Continue without updating"));
     QCOMPARE(Translations::controlName(47), QStringLiteral("b_continue_047"));
-    QCOMPARE(t.text(48, LangPT), QString());
+    QCOMPARE(t.text(50, LangPT), QString());
     QCOMPARE(Translations::controlName(4), QString());
     QCOMPARE(Translations::controlName(45), QStringLiteral("b_update_045"));
     for (int row = 0; row < Translations::kFilledRows; ++row) {
@@ -128,10 +128,27 @@ void TestLanguage::tableRows() {
         if (!name.isEmpty())
             QVERIFY(name.endsWith(QStringLiteral("%1").arg(row, 3, 10, QLatin1Char('0'))));
     }
+    QCOMPARE(t.text(48, LangPT), QStringLiteral("Sim"));
+    QCOMPARE(t.text(49, LangPT), QStringLiteral("Não"));
+    QCOMPARE(t.text(48, LangEN), QStringLiteral("Yes"));
+    QCOMPARE(t.text(49, LangEN), QStringLiteral("No"));
+#ifndef Q_OS_WIN
+    // Elsewhere no caption and no help prose names Windows.
+    QCOMPARE(t.text(10, LangPT), QStringLiteral("Iniciar Servidor"));
+    QCOMPARE(t.text(10, LangEN), QStringLiteral("Start Server"));
+    const QString startServer = QStringLiteral("Iniciar Servidor\r\n");
+    for (TLanguage lang : {LangPT, LangEN}) {
+        for (int row = 0; row < Translations::kRows; ++row)
+            QVERIFY2(!t.text(row, lang).contains(QStringLiteral("Windows")),
+                     qPrintable(QString::number(row)));
+    }
+#else
+    const QString startServer = QStringLiteral("Iniciar Servidor Windows\r\n");
+#endif
     // Both languages quote the sync buttons by their initial Portuguese captions.
     for (TLanguage lang : {LangPT, LangEN}) {
         const QString help = t.text(32, lang);
-        QVERIFY(help.contains(QStringLiteral("Iniciar Servidor Windows\r\n")));
+        QVERIFY(help.contains(startServer));
         QVERIFY(help.endsWith(QStringLiteral(
             "\r\n\r\n  - Encontrar IP local\r\n  - Encontrar o Servidor na rede local")));
         QVERIFY(help.contains(QStringLiteral("Sincronizar com o Servidor\r\n\r\n")));

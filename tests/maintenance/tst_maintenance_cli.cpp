@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "i18n/Language.h"
 #include "store/Database.h"
 #include "tests/maintenance/MaintenanceFixture.h"
 #include "tests/support/TestVault.h"
@@ -70,6 +71,43 @@ class MaintenanceCliTest : public QObject {
         QCOMPARE(v.run({QStringLiteral("backup"), QStringLiteral("--bogus")}, {kPassword}).code, 2);
     }
 
+    void importTakesOtherManagersExports() {
+        CliVault v;
+        // Labels follow the stored language.
+        SaveLanguage(v.vault.iniPath(), QStringLiteral("EN"));
+        const QString fixtures = QStringLiteral(KARVEL_FIXTURES);
+        Run r = v.run({QStringLiteral("import"), fixtures + QStringLiteral("/keepassxc.csv")},
+                      {kPassword});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("Records added: 2 (KeePassXC CSV)\n"));
+        QCOMPARE(sqlcipherShell(v.path, kPassword,
+                                QStringLiteral("SELECT field1_label, field2_label FROM vault "
+                                               "WHERE description = 'Webmail';")),
+                 QStringLiteral("ok\nUsername:|Password:\n"));
+
+        const QString csv = QDir(v.vault.home()).filePath(QStringLiteral("rows.csv"));
+        writeFile(csv, "site,https://s.example/,eve,pw,note\n");
+        r = v.run(
+            {QStringLiteral("import"), QStringLiteral("--format"), QStringLiteral("chrome"), csv},
+            {kPassword});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("Records added: 1 (Chrome/Chromium CSV)\n"));
+
+        r = v.run(
+            {QStringLiteral("import"), QStringLiteral("--format"), QStringLiteral("lastpass"), csv},
+            {kPassword});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("karvel, keepassxc, bitwarden, chrome, firefox")),
+                 qPrintable(r.err));
+
+        writeFile(csv, "name,url,username,password,note\nsite,https://s.example/,eve\n");
+        r = v.run({QStringLiteral("import"), csv}, {kPassword});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("Import failed: Error importing CSV: line 2: 3 fields "
+                                       "where the header has 5\n"));
+        QCOMPARE(v.count(kPassword), QStringLiteral("ok\n5\n"));
+    }
+
     void exportImportPurge() {
         CliVault v;
         const QString csv = QDir(v.vault.home()).filePath(QStringLiteral("it's out.csv"));
@@ -77,9 +115,12 @@ class MaintenanceCliTest : public QObject {
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("Records exported: 1 to ") + csv + QLatin1Char('\n'));
 
+        QCOMPARE(r.err, QString());  // no progress line when standard error is no terminal
+
         r = v.run({QStringLiteral("import"), csv}, {kPassword});
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out, QStringLiteral("Records added: 1\n"));
+        QCOMPARE(r.out, QStringLiteral("Records added: 1 (Karvel CSV)\n"));
+        QCOMPARE(r.err, QString());
         QCOMPARE(v.count(kPassword), QStringLiteral("ok\n3\n"));
 
         writeFile(csv, "a,b,\xE7,d,,,,,,,,\n");

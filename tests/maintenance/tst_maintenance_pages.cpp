@@ -323,8 +323,23 @@ class MaintenancePagesTest : public QObject {
         s.click("B_IMPORT_018");
         QCOMPARE(s.dialogs().fileDialogs.last(), QStringLiteral("Select CSV File"));
         QCOMPARE(s.dialogs().messages,
-                 QStringList{QStringLiteral("Import completed successfully.")});
+                 QStringList{QStringLiteral(
+                     "Import completed successfully.\r\nRecords added: 2 (Karvel CSV)")});
         QCOMPARE(vaultRows(s.db()).size(), 5);
+
+        // Another manager's export: the labels in the interface language, the format named.
+        s.dialogs().messages.clear();
+        s.dialogs().files.enqueue(QStringLiteral(KARVEL_FIXTURES "/bitwarden.csv"));
+        s.click("B_IMPORT_018");
+        QCOMPARE(s.dialogs().messages,
+                 QStringList{QStringLiteral(
+                     "Import completed successfully.\r\nRecords added: 2 (Bitwarden CSV)")});
+        QCOMPARE(s.db()
+                     .query(QStringLiteral("SELECT field1_label, field2_label FROM vault "
+                                           "WHERE description = 'Router'"))
+                     .rows,
+                 (QVector<Row>{{QStringLiteral("Utilizador:"), QStringLiteral("Palavra passe:")}}));
+        s.db().exec(QStringLiteral("DELETE FROM vault WHERE type IN ('login', 'note')"));
 
         s.dialogs().messages.clear();
         s.click("B_IMPORT_018");

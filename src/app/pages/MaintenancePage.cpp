@@ -334,15 +334,19 @@ void MaintenancePage::Import_CSV() {
         return;
     }
     BusyCursor busy;
+    CsvImportOptions options;
+    options.labels = ImportLabels::forLanguage(ctx().language);
+    CsvImportResult result;
     try {
-        ImportCSVToSQLCipher(file, ctx().db);
+        result = ImportCsvFile(file, ctx().db, options);
     } catch (const Error& e) {
         busy.release();
         ctx().dialogs.message(QStringLiteral("Import failed: ") + e.message());
         return;
     }
     busy.release();
-    ctx().dialogs.message(QStringLiteral("Import completed successfully."));
+    ctx().dialogs.message(QStringLiteral("Import completed successfully.\r\n") +
+                          importSummary(result));
     nav_.recordsChanged(lists::Vault);
 }
 

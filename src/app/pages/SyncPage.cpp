@@ -114,7 +114,11 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
     layout->addLayout(address);
 
     startServer_ = makeTextButton(this, QStringLiteral("B_START_SERVER_010"),
+#ifdef Q_OS_WIN
                                   QStringLiteral("Iniciar Servidor Windows"));
+#else
+                                  QStringLiteral("Iniciar Servidor"));
+#endif
     startSync_ = makeTextButton(this, QStringLiteral("B_START_SYNC_011"),
                                 QStringLiteral("Sincronizar com o Servidor"));
     findIp_ =

@@ -1,0 +1,36 @@
+cmake_minimum_required(VERSION 3.25)
+# Checks the Debian package that scripts/package.sh made: the files it holds and what it depends
+# on. Skipped (77) when no package has been made in this source tree.
+file(GLOB debs ${SOURCE}/build/package/karvel_*.deb)
+if(NOT debs)
+    message("no package in ${SOURCE}/build/package: run scripts/package.sh first")
+    cmake_language(EXIT 77)
+endif()
+list(GET debs 0 deb)
+find_program(DPKG_DEB dpkg-deb REQUIRED)
+execute_process(COMMAND ${DPKG_DEB} -c ${deb} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb -c ${deb} failed")
+endif()
+foreach(file ./usr/bin/karvel ./usr/bin/karvel-cli ./usr/share/applications/karvel.desktop
+             ./usr/share/icons/hicolor/scalable/apps/karvel.svg
+             ./usr/share/metainfo/org.karvel.karvel.metainfo.xml
+             ./usr/share/man/man1/karvel.1.gz ./usr/share/man/man1/karvel-cli.1.gz
+             ./usr/share/bash-completion/completions/karvel-cli)
+    string(REPLACE "." "\\." pattern "${file}")
+    if(NOT listing MATCHES " ${pattern}\n")
+        message(FATAL_ERROR "the package lacks ${file}")
+    endif()
+endforeach()
+if(NOT listing MATCHES "-rwxr-xr-x root/root [^\n]* ./usr/bin/karvel\n")
+    message(FATAL_ERROR "/usr/bin/karvel is not an executable owned by root")
+endif()
+
+execute_process(COMMAND ${DPKG_DEB} -f ${deb} Depends OUTPUT_VARIABLE depends)
+# From the binaries (dpkg-shlibdeps), and what they need but do not link.
+foreach(package libc6 libqt6widgets6 libqt6network6 libsqlcipher libsodium fonts-roboto
+                qt6-qpa-plugins qt6-translations-l10n libqt6svg6)
+    if(NOT depends MATCHES "(^|, )${package}")
+        message(FATAL_ERROR "Depends lacks ${package}: ${depends}")
+    endif()
+endforeach()
