@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
 # Installs whatever the build, the tests and the program need and is not yet on this machine.
 # Quiet when nothing is missing. On systems other than Debian it prints what to install.
+#   scripts/setup.sh           what the build, the tests and the program need
+#   scripts/setup.sh --fuzz    the same, and clang 14 with libFuzzer for scripts/fuzz.sh
 set -euo pipefail
+
+FUZZ=0
+for arg in "$@"; do
+  case "$arg" in
+    --fuzz) FUZZ=1 ;;
+    *) echo "usage: $0 [--fuzz]" >&2; exit 2 ;;
+  esac
+done
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
@@ -11,11 +21,15 @@ PACKAGES=(
   xvfb xauth fonts-roboto minisign
 )
 BACKPORTS_PACKAGES=(libsqlcipher-dev sqlcipher)
+if [ $FUZZ -eq 1 ]; then
+  PACKAGES+=(clang-14 libfuzzer-14-dev)
+fi
 
 if [ ! -r /etc/os-release ] || ! grep -q '^ID=debian' /etc/os-release; then
   echo "Karvel's set-up script knows Debian only. Please install: a C++20 compiler, CMake >= 3.25," \
        "Ninja, Qt 6 (Core, Gui, Widgets, Network, Test), SQLCipher 4 (library, headers and the sqlcipher shell)," \
-       "libsodium, Google Benchmark, Xvfb with xauth, the Roboto font and minisign." >&2
+       "libsodium, Google Benchmark, Xvfb with xauth, the Roboto font and minisign;" \
+       "for fuzzing also clang 14 with libFuzzer." >&2
   exit 0
 fi
 

@@ -47,7 +47,7 @@ QString visible(const QStringList& texts) {
 }
 
 void openMemoryVault(Database& db) {
-    db.setConnection(QStringLiteral(":memory:"), QString());
+    db.setConnection(QStringLiteral(":memory:"), QStringLiteral("fuzz"));
     db.open();
     db.exec(Get_Create_Vault_SQL());
 }

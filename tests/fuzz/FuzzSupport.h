@@ -19,7 +19,7 @@ void require(bool ok, const char* property, const QString& details = {});
 QString visible(const QString& text);
 QString visible(const QStringList& texts);
 
-// Opens db on a fresh in-memory database holding the vault table (no key, nothing on disk).
+// Opens db on a fresh in-memory database holding the vault table (nothing on disk).
 void openMemoryVault(Database& db);
 
 // Every row of the vault in guid order, all columns as the table holds them.

@@ -1,5 +1,6 @@
 // The import's reader over arbitrary bytes. The first byte says how the bytes arrive: 0 as one
-// file, 255 as a file of the rest repeated past the record size limit, anything else as a stream
+// file, 255 as one line of the rest repeated past the record size limit (in one run of 256, as
+// one file in the others), anything else as a stream
 // handing out that many bytes per read (so UTF-8 sequences and CR LF pairs fall apart between
 // reads). Checks, against a plain reading of the whole text by the format's rules:
 // - bytes that are not UTF-8 or hold a NUL are refused, and only those;
@@ -113,33 +114,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const uchar mode = data[0];
     QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    if (mode == 255) {
-        if (bytes.isEmpty()) return 0;
-        const QByteArray unit = bytes;
+    const QByteArray unit = bytes;
+    // A long file costs a thousand small ones, so one such run in 256 makes it (always the first,
+    // so that a reproducer run alone does).
+    static unsigned runs = 0;
+    const bool longFile = mode == 255 && runs++ % 256 == 0;
+    if (longFile) {
+        // One long line: a file of many short records costs seconds per run and tests nothing
+        // more than the small files do.
+        if (bytes.isEmpty() || bytes.contains('\n') || bytes.contains('\r')) return 0;
+        bytes.reserve(2 * CsvReader::kMaxRecordLength + 16 + unit.size());
         while (bytes.size() <= 2 * CsvReader::kMaxRecordLength + 16) bytes += unit;
     }
 
-    const std::optional<QString> text = strictUtf8(bytes);
+    // A file past the size limit is one line: one record, as valid as the text it repeats.
+    const bool keepFields = !longFile;
+    const std::optional<QString> text = strictUtf8(keepFields ? bytes : unit);
     const bool hasNul = bytes.contains('\0');
-    const QVector<Record> expected = text ? plainReading(*text) : QVector<Record>();
+    QVector<Record> expected;
+    if (text && keepFields) expected = plainReading(*text);
+    if (text && !keepFields)
+        expected.append(Record{{}, text->size() * (bytes.size() / unit.size())});
     qsizetype longest = 0;
     for (const Record& r : expected) longest = qMax(longest, r.span);
 
     QBuffer buffer(&bytes);
     TricklingDevice stream(bytes, mode);
-    QIODevice& device = (mode == 0 || mode == 255) ? static_cast<QIODevice&>(buffer) : stream;
+    QIODevice& device = (mode == 0 || longFile) ? static_cast<QIODevice&>(buffer) : stream;
     device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 
     QVector<QStringList> read;
+    qsizetype records = 0;
     QString error;
     try {
         CsvReader reader(device);
         QStringList values;
         while (!reader.atEnd()) {
             ParseCSVLine(reader, values);
-            read.append(values);
+            if (keepFields) read.append(values);
             // Every record takes at least one character of the text.
-            require(read.size() <= bytes.size(), "each record consumes input");
+            require(++records <= bytes.size(), "each record consumes input");
         }
     } catch (const karvel::Error& e) {
         error = e.message();
@@ -161,8 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     require(error.isEmpty(), "valid text reads without failure", error);
     require(longest <= 2 * CsvReader::kMaxRecordLength, "a very long record is refused");
-    require(read.size() == expected.size(), "as many records as the plain reading",
-            QStringLiteral("read %1, expected %2").arg(read.size()).arg(expected.size()));
+    require(records == expected.size(), "as many records as the plain reading",
+            QStringLiteral("read %1, expected %2").arg(records).arg(expected.size()));
     for (qsizetype i = 0; i < read.size(); ++i) {
         require(read[i] == expected[i].fields, "records read as the plain reading",
                 QStringLiteral("record %1: read %2, expected %3")

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include "maintenance/CsvExport.h"
@@ -37,9 +38,12 @@ Database& target() {
     return db;
 }
 QString exportPath() {
-    static const QString path =
-        QDir(QDir::tempPath())
-            .filePath(QStringLiteral("karvel-fuzz-%1.csv").arg(QCoreApplication::applicationPid()));
+    // On a memory file system where there is one: the export syncs its file to the disk.
+    static const QString folder = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                      ? QStringLiteral("/dev/shm")
+                                      : QDir::tempPath();
+    static const QString path = QDir(folder).filePath(
+        QStringLiteral("karvel-fuzz-%1.csv").arg(QCoreApplication::applicationPid()));
     return path;
 }
 
