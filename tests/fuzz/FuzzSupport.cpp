@@ -8,16 +8,6 @@
 
 namespace karvel::fuzz {
 
-void startApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "karvel-fuzz";
-    static char* argv[] = {name, nullptr};
-    // Lives for the whole run; libFuzzer ends the process without unwinding.
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    (void)app;
-}
-
 void require(bool ok, const char* property, const QString& details) {
     if (ok) return;
     std::fprintf(stderr, "\n*** property broken: %s\n%s\n", property, qUtf8Printable(details));
@@ -46,10 +36,15 @@ QString visible(const QStringList& texts) {
     return QLatin1Char('[') + shown.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-void openMemoryVault(Database& db) {
-    db.setConnection(QStringLiteral(":memory:"), QStringLiteral("fuzz"));
-    db.open();
-    db.exec(Get_Create_Vault_SQL());
+Database& memoryVault(int which) {
+    static Database vaults[2];
+    Database& db = vaults[which];
+    if (!db.isOpen()) {
+        db.setConnection(QStringLiteral(":memory:"), QStringLiteral("fuzz"));
+        db.open();
+        db.exec(Get_Create_Vault_SQL());
+    }
+    return db;
 }
 
 ResultSet vaultRows(Database& db) {
@@ -57,3 +52,13 @@ ResultSet vaultRows(Database& db) {
 }
 
 }  // namespace karvel::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static int argc = 1;
+    static char name[] = "karvel-fuzz";
+    static char* argv[] = {name, nullptr};
+    // Lives for the whole run; libFuzzer ends the process without unwinding.
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    (void)app;
+    return 0;
+}

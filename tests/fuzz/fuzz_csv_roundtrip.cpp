@@ -30,12 +30,10 @@ const QStringList kColumns = {
     QStringLiteral("field4_label"), QStringLiteral("field4_value"), QStringLiteral("notes")};
 
 Database& source() {
-    static Database db;
-    return db;
+    return karvel::fuzz::memoryVault(0);
 }
 Database& target() {
-    static Database db;
-    return db;
+    return karvel::fuzz::memoryVault(1);
 }
 QString exportPath() {
     // On a memory file system where there is one: the export syncs its file to the disk.
@@ -63,13 +61,6 @@ QString lineEndsAsCrLf(const QString& text) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    karvel::fuzz::startApplication();
-    karvel::fuzz::openMemoryVault(source());
-    karvel::fuzz::openMemoryVault(target());
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);

@@ -90,11 +90,6 @@ void writePieces(int fd, const Wire& wire, const std::atomic<bool>& readerDone) 
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    karvel::fuzz::startApplication();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
     const Wire wire = buildWire(input);

@@ -31,7 +31,14 @@ using karvel::fuzz::visible;
 namespace {
 
 Database& vault() {
-    static Database db;
+    Database& db = karvel::fuzz::memoryVault(0);
+    static const bool seeded = [&db] {
+        db.exec(QStringLiteral(
+            "INSERT INTO vault (guid, updated_at) VALUES ('{LOCAL-A}', '2024-03-05 12:00:00.500'), "
+            "('{LOCAL-NULL}', NULL), ('{LOCAL-BAD}', 'yesterday')"));
+        return true;
+    }();
+    (void)seeded;
     return db;
 }
 
@@ -152,15 +159,6 @@ void checkMerge(const QJsonObject& record) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    karvel::fuzz::startApplication();
-    karvel::fuzz::openMemoryVault(vault());
-    vault().exec(QStringLiteral(
-        "INSERT INTO vault (guid, updated_at) VALUES ('{LOCAL-A}', '2024-03-05 12:00:00.500'), "
-        "('{LOCAL-NULL}', NULL), ('{LOCAL-BAD}', 'yesterday')"));
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray line(reinterpret_cast<const char*>(data), qsizetype(size));

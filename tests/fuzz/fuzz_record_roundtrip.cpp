@@ -27,12 +27,10 @@ using karvel::fuzz::visible;
 namespace {
 
 Database& source() {
-    static Database db;
-    return db;
+    return karvel::fuzz::memoryVault(0);
 }
 Database& target() {
-    static Database db;
-    return db;
+    return karvel::fuzz::memoryVault(1);
 }
 
 QString someText(FuzzedDataProvider& input) {
@@ -79,13 +77,6 @@ std::optional<QVariant> afterTrip(const RecordMember& m, const QVariant& stored)
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    karvel::fuzz::startApplication();
-    karvel::fuzz::openMemoryVault(source());
-    karvel::fuzz::openMemoryVault(target());
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
