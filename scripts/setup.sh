@@ -22,7 +22,8 @@ PACKAGES=(
 )
 BACKPORTS_PACKAGES=(libsqlcipher-dev sqlcipher)
 if [ $FUZZ -eq 1 ]; then
-  PACKAGES+=(clang-14 libfuzzer-14-dev)
+  # libclang-rt-14-dev holds the sanitizer and libFuzzer run-times; clang only recommends it.
+  PACKAGES+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 fi
 
 if [ ! -r /etc/os-release ] || ! grep -q '^ID=debian' /etc/os-release; then
