@@ -1,6 +1,7 @@
 // One line from a sync peer, taken as the server takes a line that is not a command, and as the
-// client takes a reply. The vault (in memory) holds three records whose guids the seeds use: one
-// with a readable updated_at, one with NULL, one with a text that is no date. Checks:
+// client takes a reply. The vault (in memory) holds four records whose guids the seeds use: two
+// with a readable updated_at (with and without milliseconds), one with NULL, one with a text that
+// is no date. Checks:
 // - the line reads as an object, as another JSON value or as no JSON, and an object as such;
 // - a merge that fails leaves the vault exactly as it was;
 // - a merge that succeeds inserts a new guid, overwrites a local copy exactly when that copy is
@@ -35,7 +36,8 @@ Database& vault() {
     static const bool seeded = [&db] {
         db.exec(QStringLiteral(
             "INSERT INTO vault (guid, updated_at) VALUES ('{LOCAL-A}', '2024-03-05 12:00:00.500'), "
-            "('{LOCAL-NULL}', NULL), ('{LOCAL-BAD}', 'yesterday')"));
+            "('{LOCAL-B}', '2024-03-05 12:00:00'), ('{LOCAL-NULL}', NULL), "
+            "('{LOCAL-BAD}', 'yesterday')"));
         return true;
     }();
     (void)seeded;
