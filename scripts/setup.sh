@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
-# Installs whatever the build, the tests and the program need and is not yet on this machine;
-# with --package also what making the Debian package needs. Quiet when nothing is missing, and
-# the package manager's own output shows only when it fails. On systems other than Debian it
-# prints what to install.
+# Installs whatever the build, the tests and the program need and is not yet on this machine.
+# Quiet when nothing is missing, and the package manager's own output shows only when it fails.
+# On systems other than Debian it prints what to install.
+#   scripts/setup.sh            what the build, the tests and the program need
+#   scripts/setup.sh --package  the same, and what making the Debian package needs
+#   scripts/setup.sh --fuzz     the same, and clang 14 with libFuzzer for scripts/fuzz.sh
 set -euo pipefail
+
+FUZZ=0
+PACKAGE=0
+for arg in "$@"; do
+  case "$arg" in
+    --fuzz) FUZZ=1 ;;
+    --package) PACKAGE=1 ;;
+    *) echo "usage: $0 [--package] [--fuzz]" >&2; exit 2 ;;
+  esac
+done
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
@@ -12,15 +24,20 @@ PACKAGES=(
   qt6-svg-dev qt6-translations-l10n
   xvfb xauth fonts-roboto minisign strace
 )
-if [ "${1:-}" = "--package" ]; then
+if [ $PACKAGE -eq 1 ]; then
   PACKAGES+=(dpkg-dev file help2man gzip)
 fi
 BACKPORTS_PACKAGES=(libsqlcipher-dev sqlcipher)
+if [ $FUZZ -eq 1 ]; then
+  # libclang-rt-14-dev holds the sanitizer and libFuzzer run-times; clang only recommends it.
+  PACKAGES+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
+fi
 
 if [ ! -r /etc/os-release ] || ! grep -q '^ID=debian' /etc/os-release; then
   echo "Karvel's set-up script knows Debian only. Please install: a C++20 compiler, CMake >= 3.25," \
        "Ninja, Qt 6 (Core, Gui, Widgets, Network, Test), SQLCipher 4 (library, headers and the sqlcipher shell)," \
-       "libsodium, Google Benchmark, Xvfb with xauth, the Roboto font and minisign." >&2
+       "libsodium, Google Benchmark, Xvfb with xauth, the Roboto font and minisign;" \
+       "for fuzzing also clang 14 with libFuzzer." >&2
   exit 0
 fi
 

@@ -124,6 +124,8 @@ LogSink Navigator::log() const {
 }
 
 LogSink Navigator::memoSink(QPlainTextEdit* memo) {
+    // A view keeps the newest lines only: a long sync in debug mode cannot grow it without bound.
+    memo->setMaximumBlockCount(kLogViewLines);
     // Runs on the GUI thread only, while the window is whole.
     const auto show = [this, memo](const QString& line, LogLevel level) {
         Send2Memo([memo](const QString& text) { memo->appendPlainText(text); }, line,

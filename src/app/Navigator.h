@@ -97,6 +97,9 @@ class Navigator : public QObject {
     bool debug() const { return debug_; }
     void setDebug(bool on);
 
+    // How many lines a log view keeps.
+    static constexpr int kLogViewLines = 10000;
+
     // The debug log (Memo_Log) as a sink, usable from any thread.
     LogSink log() const;
     void setLogView(QPlainTextEdit* memo);
