@@ -317,7 +317,7 @@ void BM_Records_CliList(benchmark::State& state) {
     qsizetype lines = 0;
     for (auto _ : state) {
         QProcess cli;
-        cli.start(QStringLiteral(KARVEL_CLI_PATH), args);
+        cli.start(QString::fromUtf8(KARVEL_CLI_PATH), args);
         cli.write(kBenchPassword.toUtf8() + '\n');
         cli.closeWriteChannel();
         if (!cli.waitForFinished(600000) || cli.exitCode() != 0) {

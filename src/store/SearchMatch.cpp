@@ -57,27 +57,18 @@ bool findPiece(std::string_view text, size_t& from, std::string_view piece) {
     return false;
 }
 
-struct Scratch {
-    std::string joined;
-    std::string folded;
-};
-
-Scratch& scratch() {
-    thread_local Scratch s;
-    return s;
-}
-
-// Joins the arguments from `first` on as SQL's || would, with NULL as the empty text, and folds.
+// Joins the arguments from `first` on as SQL's || would, with NULL as the empty text, folded. Each
+// is folded on its own, which is the fold of the joined text for any valid UTF-8.
 const std::string& foldArguments(int argc, sqlite3_value** argv, int first) {
-    Scratch& s = scratch();
-    s.joined.clear();
+    thread_local std::string folded;
+    folded.clear();
     for (int i = first; i < argc; ++i) {
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL) continue;
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
-        if (text) s.joined.append(text, size_t(sqlite3_value_bytes(argv[i])));
+        if (text)
+            appendFolded(std::string_view(text, size_t(sqlite3_value_bytes(argv[i]))), folded);
     }
-    foldUtf8(s.joined, s.folded);
-    return s.folded;
+    return folded;
 }
 
 void foldFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -80,10 +81,10 @@ class FoldTable {
     std::array<std::unique_ptr<Block>, kBlocks> owned_{};
 };
 
-FoldTable& table() {
+FoldTable* table() {
     // Never destroyed: folds may still run while other statics are torn down.
     static auto* t = new FoldTable;
-    return *t;
+    return t;
 }
 
 // Decodes one code point at text[i]; an invalid or truncated sequence gives U+FFFD for one byte.
@@ -122,22 +123,71 @@ char32_t decode(std::string_view text, size_t& i) {
     return cp;
 }
 
+// The folds of the two-byte code points (every accented Latin letter), kept inline for speed.
+struct ShortFold {
+    quint8 size = 0;
+    char bytes[7] = {};
+};
+
+const std::array<ShortFold, 0x800>& shortFolds() {
+    static const auto* folds = [] {
+        auto* built = new std::array<ShortFold, 0x800>();
+        for (char32_t cp = 0; cp < 0x800; ++cp) {
+            const std::string_view fold = table()->block(cp >> 8).fold(unsigned(cp & 0xFF));
+            if (fold.size() > sizeof(ShortFold::bytes)) {
+                (*built)[cp].size = 0xFF;
+                continue;
+            }
+            (*built)[cp].size = quint8(fold.size());
+            std::memcpy((*built)[cp].bytes, fold.data(), fold.size());
+        }
+        return built;
+    }();
+    return *folds;
+}
+
+std::string_view foldOf(char32_t cp) {
+    if (cp < 0x800) {
+        const ShortFold& fold = shortFolds()[cp];
+        if (fold.size != 0xFF) return std::string_view(fold.bytes, fold.size);
+    }
+    return table()->block(cp >> 8).fold(unsigned(cp & 0xFF));
+}
+
 }  // namespace
 
-void foldUtf8(std::string_view utf8, std::string& out) {
-    out.clear();
-    out.reserve(utf8.size());
-    FoldTable& folds = table();
+void appendFolded(std::string_view utf8, std::string& out) {
+    // Written through a raw pointer into room made up front: ASCII and most letters fold to no
+    // more bytes than they have, and the room grows only for the few that expand.
+    size_t used = out.size();
+    out.resize(used + utf8.size());
+    char* w = out.data() + used;
+    char* end = out.data() + out.size();
     for (size_t i = 0; i < utf8.size();) {
-        const char c = utf8[i];
-        if (static_cast<unsigned char>(c) < 0x80) {
-            out += (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            *w++ = char(unsigned(c - 'A') < 26u ? c + ('a' - 'A') : c);
             ++i;
             continue;
         }
         const char32_t cp = decode(utf8, i);
-        out += folds.block(cp >> 8).fold(unsigned(cp & 0xFF));
+        const std::string_view fold = foldOf(cp);
+        if (fold.size() > size_t(end - w)) {
+            used = size_t(w - out.data());
+            out.resize(used + fold.size() + (utf8.size() - i));
+            w = out.data() + used;
+            end = out.data() + out.size();
+        }
+        std::memcpy(w, fold.data(), fold.size());
+        w += fold.size();
     }
+    out.resize(size_t(w - out.data()));
+}
+
+void foldUtf8(std::string_view utf8, std::string& out) {
+    out.clear();
+    out.reserve(utf8.size());
+    appendFolded(utf8, out);
 }
 
 std::string foldUtf8(std::string_view utf8) {

@@ -16,6 +16,8 @@ namespace karvel {
 // a word that occurs in a text folds to a word that occurs in the folded text. Invalid UTF-8 turns
 // into U+FFFD. Thread-safe; the table behind it fills itself as code points are first seen.
 void foldUtf8(std::string_view utf8, std::string& out);
+// Appends the fold of utf8 to out.
+void appendFolded(std::string_view utf8, std::string& out);
 std::string foldUtf8(std::string_view utf8);
 QString foldText(const QString& text);
 
