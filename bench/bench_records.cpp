@@ -5,6 +5,7 @@
 // and the process's peak memory with the list loaded, measured in a process of its own.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
@@ -207,10 +208,17 @@ void BM_Records_SearchIndexBuild(benchmark::State& state) {
         state.PauseTiming();
         QFile::remove(copy);
         QFile::copy(source, copy);
-        before = double(fileSize(copy));
         karvel::Database db;
         db.setConnection(copy, kBenchPassword);
-        db.open();
+        // The vault as an older Karvel left it: no index, no triggers, no free pages.
+        for (const char* sql :
+             {"DROP TRIGGER IF EXISTS vault_search_insert",
+              "DROP TRIGGER IF EXISTS vault_search_update",
+              "DROP TRIGGER IF EXISTS vault_search_delete", "DROP TABLE IF EXISTS vault_fts",
+              "DROP TABLE IF EXISTS vault_search_dirty", "DROP TABLE IF EXISTS vault_search_state",
+              "VACUUM", "PRAGMA wal_checkpoint(TRUNCATE)"})
+            db.exec(QString::fromLatin1(sql));
+        before = double(fileSize(copy));
         state.ResumeTiming();
         {
             karvel::Database::Session session = db.session();
@@ -305,6 +313,15 @@ QString emptyVaultPath() {
     return path;
 }
 
+double childCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) {
+        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 void BM_Records_CliList(benchmark::State& state) {
     const bool empty = state.range(0) == 0;
     const QString vault =
@@ -315,6 +332,7 @@ void BM_Records_CliList(benchmark::State& state) {
                              karvel::bench::kCommonWord};
     if (!words[state.range(0)].isEmpty()) args.append(words[state.range(0)]);
     qsizetype lines = 0;
+    const double childCpuBefore = childCpuMs();
     for (auto _ : state) {
         QProcess cli;
         cli.start(QString::fromUtf8(KARVEL_CLI_PATH), args);
@@ -329,6 +347,8 @@ void BM_Records_CliList(benchmark::State& state) {
     const char* const names[] = {"empty vault", "no search", "one rare word", "one common word"};
     state.SetLabel(names[state.range(0)]);
     state.counters["rows"] = double(lines);
+    // The machine may be shared: the processes' own CPU time says what they cost.
+    state.counters["cpu_ms"] = (childCpuMs() - childCpuBefore) / double(state.iterations());
 }
 BENCHMARK(BM_Records_CliList)
     ->DenseRange(0, 3)
