@@ -1,13 +1,16 @@
 // The record list on 100,000 generated records: the window's Refresh_Vault (query, fetch into the
 // record cursor, model reset, view update) against the bare SQLCipher statement that selects and
-// copies the same rows, with no search and with one- and two-word searches; and the process's
-// peak memory with the list loaded, measured in a process of its own.
+// copies the same rows, with no search and with one- and two-word searches; the search index's
+// build and the file growth it costs; unlock to list shown; karvel-cli list as whole processes;
+// and the process's peak memory with the list loaded, measured in a process of its own.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -24,6 +27,8 @@
 #include "store/RecordCursor.h"
 #include "store/RecordListQuery.h"
 #include "store/Schema.h"
+#include "store/SearchIndex.h"
+#include "store/SearchMatch.h"
 
 namespace {
 
@@ -119,6 +124,12 @@ struct Bare {
         sqlite3_key(db, key.constData(), int(key.size()));
         sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA temp_store = MEMORY", nullptr, nullptr,
                      nullptr);
+        karvel::registerSearchFunctions(db);
+        // The index is brought up to date the way the window does it, before any search runs.
+        karvel::Database karvelDb;
+        karvelDb.setConnection(QString::fromUtf8(path), kBenchPassword);
+        karvel::Database::Session session = karvelDb.session();
+        if (!karvel::search_index::refresh(session)) qFatal("cannot build the search index");
     }
     ~Bare() { sqlite3_close_v2(db); }
 };
@@ -136,7 +147,13 @@ void runBare(sqlite3* db, const karvel::BoundQuery& query, OnRow onRow) {
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
         qFatal("bare prepare failed: %s", sqlite3_errmsg(db));
     for (int i = 0; i < query.params.size(); ++i) {
-        const QByteArray value = query.params.at(i).toString().toUtf8();
+        const QVariant& param = query.params.at(i);
+        if (param.typeId() == QMetaType::QByteArray) {
+            const QByteArray bytes = param.toByteArray();
+            sqlite3_bind_blob(st, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            continue;
+        }
+        const QByteArray value = param.toString().toUtf8();
         sqlite3_bind_text(st, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
     }
     while (sqlite3_step(st) == SQLITE_ROW) onRow(st);
@@ -176,9 +193,54 @@ const QString kSearches[] = {
 const char* const kSearchNames[] = {"no search", "one common word", "one rare word",
                                     "two common words", "rare and common word"};
 
+qint64 fileSize(const QString& path) {
+    return QFileInfo(path).size();
+}
+
+// Builds the search index on a copy of the generated vault: its time, and the file's growth.
+void BM_Records_SearchIndexBuild(benchmark::State& state) {
+    const QString source = QDir(documentsFolder()).filePath(QStringLiteral("karvel.db"));
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("karvel.db"));
+    double before = 0;
+    double after = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copy);
+        QFile::copy(source, copy);
+        karvel::Database db;
+        db.setConnection(copy, kBenchPassword);
+        // The vault as an older Karvel left it: no index, no triggers, no free pages.
+        for (const char* sql :
+             {"DROP TRIGGER IF EXISTS vault_search_insert",
+              "DROP TRIGGER IF EXISTS vault_search_update",
+              "DROP TRIGGER IF EXISTS vault_search_delete", "DROP TABLE IF EXISTS vault_fts",
+              "DROP TABLE IF EXISTS vault_search_dirty", "DROP TABLE IF EXISTS vault_search_state",
+              "VACUUM", "PRAGMA wal_checkpoint(TRUNCATE)"})
+            db.exec(QString::fromLatin1(sql));
+        before = double(fileSize(copy));
+        state.ResumeTiming();
+        {
+            karvel::Database::Session session = db.session();
+            if (!karvel::search_index::refresh(session)) state.SkipWithError("no index");
+        }
+        state.PauseTiming();
+        db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        db.close();
+        after = double(fileSize(copy));
+        state.ResumeTiming();
+    }
+    state.counters["file_MB_before"] = before / 1048576.0;
+    state.counters["file_MB_after"] = after / 1048576.0;
+    state.counters["growth"] = after / before;
+}
+BENCHMARK(BM_Records_SearchIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 void BM_Records_RefreshVault(benchmark::State& state) {
     Window& w = sharedWindow();
     w.search(kSearches[state.range(0)]);
+    // Untimed: a search index that is missing is built by the first search.
+    w.list()->Refresh_Vault();
     for (auto _ : state) {
         w.list()->Refresh_Vault();
         QApplication::processEvents();
@@ -196,8 +258,10 @@ BENCHMARK(BM_Records_RefreshVault)
 template <size_t (*Run)(sqlite3*, const karvel::BoundQuery&)>
 void bareBenchmark(benchmark::State& state) {
     Bare& bare = sharedBare();
-    const karvel::BoundQuery query =
+    karvel::BoundQuery query =
         karvel::buildRecordListQuery({kSearches[state.range(0)], {}, {}, false});
+    // The statement the window runs: through the index when it can narrow the rows.
+    if (!query.indexedSql.isEmpty()) query = {query.indexedSql, query.indexedParams};
     size_t rows = 0;
     for (auto _ : state) rows = Run(bare.db, query);
     state.SetLabel(kSearchNames[state.range(0)]);
@@ -220,6 +284,76 @@ BENCHMARK(BM_Records_BareStepOnly)
     ->DenseRange(0, 4)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0)
+    ->UseRealTime();
+
+// From the password typed to the list shown: open, schema, the lists and the list page.
+void BM_Records_UnlockToList(benchmark::State& state) {
+    application();
+    documentsFolder();
+    for (auto _ : state) {
+        Window w;
+        state.PauseTiming();
+        state.counters["rows"] = w.list()->cursor().rowCount();
+        w.window.reset();
+        w.ctx.db.close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Records_UnlockToList)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// karvel-cli list as whole processes: on an empty vault (start-up and key derivation alone), and on
+// the generated vault with no search, one rare word and one common word.
+QString emptyVaultPath() {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("karvel.db"));
+        karvel::bench::createVault(p, 0);
+        return p;
+    }();
+    return path;
+}
+
+double childCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) {
+        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+void BM_Records_CliList(benchmark::State& state) {
+    const bool empty = state.range(0) == 0;
+    const QString vault =
+        empty ? emptyVaultPath() : QDir(documentsFolder()).filePath(QStringLiteral("karvel.db"));
+    QStringList args = {QStringLiteral("--vault"), vault, QStringLiteral("--password-stdin"),
+                        QStringLiteral("list")};
+    const QString words[] = {QString(), QString(), karvel::bench::kRareWord,
+                             karvel::bench::kCommonWord};
+    if (!words[state.range(0)].isEmpty()) args.append(words[state.range(0)]);
+    qsizetype lines = 0;
+    const double childCpuBefore = childCpuMs();
+    for (auto _ : state) {
+        QProcess cli;
+        cli.start(QString::fromUtf8(KARVEL_CLI_PATH), args);
+        cli.write(kBenchPassword.toUtf8() + '\n');
+        cli.closeWriteChannel();
+        if (!cli.waitForFinished(600000) || cli.exitCode() != 0) {
+            state.SkipWithError(cli.readAllStandardError().constData());
+            return;
+        }
+        lines = cli.readAllStandardOutput().count('\n');
+    }
+    const char* const names[] = {"empty vault", "no search", "one rare word", "one common word"};
+    state.SetLabel(names[state.range(0)]);
+    state.counters["rows"] = double(lines);
+    // The machine may be shared: the processes' own CPU time says what they cost.
+    state.counters["cpu_ms"] = (childCpuMs() - childCpuBefore) / double(state.iterations());
+}
+BENCHMARK(BM_Records_CliList)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
     ->UseRealTime();
 
 long statusKilobytes(const char* field) {

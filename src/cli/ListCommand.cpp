@@ -60,7 +60,7 @@ const CommandRegistrar registrar(
      "                  [--type T] [--deleted] [--guids] [-- WORDS...]\n"
      "Lists the records in the window's order, one description per line (with --guids:\n"
      "guid, a tab, description). WORDS, joined with blanks, are the search text: every\n"
-     "word must occur, ignoring case and common accents. --category and --type match\n"
+     "word must occur, ignoring case and accents. --category and --type match\n"
      "exactly; --deleted lists only deleted records. Reads the master password.",
      runList});
 

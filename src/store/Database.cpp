@@ -6,6 +6,7 @@
 
 #include "platform/Error.h"
 #include "platform/OwnerOnly.h"
+#include "store/SearchMatch.h"
 
 namespace karvel {
 
@@ -93,6 +94,7 @@ void Database::openLocked() {
         // Sorts and temporary tables stay in memory, so no plaintext reaches the disk.
         execRaw(db, "PRAGMA temp_store = MEMORY");
         execRaw(db, "SELECT count(*) FROM sqlite_master");
+        registerSearchFunctions(db);
     } catch (...) {
         sqlite3_close_v2(db);
         if (!existed) QFile::remove(path_);

@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 #include "store/Database.h"
 #include "store/Guid.h"
+#include "store/SearchIndex.h"
 #include "store/TimeStamp.h"
 
 namespace karvel {
@@ -197,6 +198,19 @@ Fetched fetchPacked(Database::Session& session, const QString& sql, const QVaria
     return result;
 }
 
+// Reads a list through the search index when the query has an indexed form and the index can be
+// brought up to date; the exact statement gives the same rows otherwise.
+Fetched fetchList(Database::Session& session, const BoundQuery& query) {
+    if (!query.indexedSql.isEmpty() && search_index::refresh(session)) {
+        try {
+            return fetchPacked(session, query.indexedSql, query.indexedParams);
+        } catch (const Error&) {
+            // A damaged index table: the exact statement still answers.
+        }
+    }
+    return fetchPacked(session, query.sql, query.params);
+}
+
 const QString kSelectByGuid = QStringLiteral("select * from vault where guid = ?");
 
 }  // namespace
@@ -232,16 +246,20 @@ int RecordCursor::rowOfGuid(const QString& guid) const {
 }
 
 void RecordCursor::open(const QString& sql, const QVariantList& params) {
-    load(sql, params, QString(), 0);
+    open(BoundQuery{sql, params});
+}
+
+void RecordCursor::open(const BoundQuery& query) {
+    load(query, 0);
 }
 
 void RecordCursor::refresh() {
     if (!open_) return;
-    load(sql_, params_, hasCurrent() ? guidOfRow(current_) : QString(), current_);
+    load(query_, current_);
 }
 
-void RecordCursor::load(const QString& sql, const QVariantList& params, const QString& keepGuid,
-                        int fallbackRow) {
+void RecordCursor::load(const BoundQuery& query, int fallbackRow) {
+    const QString keepGuid = hasCurrent() ? guidOfRow(current_) : QString();
     // The old rows go before the new ones are read: a list of 100,000 records held twice would
     // double the program's peak memory. A failed query therefore leaves the cursor empty, as a
     // query object that is closed and opened again would be; a pending edit lives in its buffer
@@ -251,7 +269,7 @@ void RecordCursor::load(const QString& sql, const QVariantList& params, const QS
     Fetched fetched;
     try {
         Database::Session session = db_.session();
-        fetched = fetchPacked(session, sql, params);
+        fetched = fetchList(session, query);
     } catch (...) {
         open_ = false;
         current_ = -1;
@@ -260,8 +278,7 @@ void RecordCursor::load(const QString& sql, const QVariantList& params, const QS
         if (!isEditing()) emit recordChanged();
         throw;
     }
-    sql_ = sql;
-    params_ = params;
+    query_ = query;
     open_ = true;
     rows_ = std::move(fetched.rows);
     if (columns_ != fetched.columns) {

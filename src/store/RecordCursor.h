@@ -48,14 +48,17 @@ class RecordCursor : public QObject {
 
     // Runs the query and replaces the rows; on failure the cursor is left empty and the error is
     // thrown. A pending edit survives either way: its buffer stays and the current row follows
-    // its guid.
+    // its guid. Otherwise the current row stays on the same record (by guid) when the new rows
+    // hold it, and goes to the first row when they do not. A query with an indexed form runs
+    // through the search index once that is up to date, and exactly as written when it cannot be.
     void open(const QString& sql, const QVariantList& params = {});
-    void open(const BoundQuery& query) { open(query.sql, query.params); }
-    // Runs the last query again; the current row stays on the same record when it is still there.
+    void open(const BoundQuery& query);
+    // Runs the last query again; the current row stays on the same record when it is still there,
+    // else on the same position.
     void refresh();
 
     bool isOpen() const { return open_; }
-    const QString& sql() const { return sql_; }
+    const QString& sql() const { return query_.sql; }
     int rowCount() const { return int(rows_.size()); }
     const QStringList& columns() const { return columns_; }
     int columnIndex(const QString& name) const { return columns_.indexOf(name); }
@@ -109,13 +112,11 @@ class RecordCursor : public QObject {
     void setState(State state);
     int rowOfGuid(const QString& guid) const;
     QString guidOfRow(int row) const;
-    void load(const QString& sql, const QVariantList& params, const QString& keepGuid,
-              int fallbackRow);
+    void load(const BoundQuery& query, int fallbackRow);
 
     Database& db_;
     bool open_ = false;
-    QString sql_;
-    QVariantList params_;
+    BoundQuery query_;
     QStringList columns_;
     QVector<QByteArray> rows_;
     int current_ = -1;

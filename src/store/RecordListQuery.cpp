@@ -1,25 +1,16 @@
 #include "store/RecordListQuery.h"
 
-#include <array>
 #include <utility>
 
 #include "platform/TextUtil.h"
 #include "store/Database.h"
+#include "store/SearchIndex.h"
+#include "store/SearchMatch.h"
+#include "store/TextFold.h"
 
 namespace karvel {
 
 namespace {
-
-// The stored text folds only these seven lower-case letters (innermost replacement first), and
-// SQLite's lower() folds ASCII only, so a stored upper-case accented letter stays as it is.
-const QString kFoldedColumns = QStringLiteral(
-    "lower(replace(replace(replace(replace(replace(replace(replace("
-    "description || field1_value || field2_value || field3_value || field4_value || notes, "
-    "'ç', 'c'), 'á', 'a'), 'é', 'e'), 'í', 'i'), 'ó', 'o'), 'ú', 'u'), 'ã', 'a'))");
-
-// SQLite refuses expression trees deeper than 1000 levels, and a flat chain of ANDs is as deep as
-// it is long; long searches are bracketed in groups so that any number of words stays valid SQL.
-constexpr qsizetype kWordsPerGroup = 400;
 
 bool isWordBreak(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
@@ -38,33 +29,11 @@ QStringList firstColumnNamed(Database& db, const QString& sql, const QString& co
 }  // namespace
 
 QString RemoveDiacritics(const QString& AText) {
-    static const std::array<std::pair<QChar, QChar>, 18> kFolds = {{
-        {QChar(0x00E3), QLatin1Char('a')},  // ã
-        {QChar(0x00E0), QLatin1Char('a')},  // à
-        {QChar(0x00E1), QLatin1Char('a')},  // á
-        {QChar(0x00E9), QLatin1Char('e')},  // é
-        {QChar(0x00ED), QLatin1Char('i')},  // í
-        {QChar(0x00F3), QLatin1Char('o')},  // ó
-        {QChar(0x00FA), QLatin1Char('u')},  // ú
-        {QChar(0x00C3), QLatin1Char('A')},  // Ã
-        {QChar(0x00C0), QLatin1Char('A')},  // À
-        {QChar(0x00C1), QLatin1Char('A')},  // Á
-        {QChar(0x00C9), QLatin1Char('E')},  // É
-        {QChar(0x00CD), QLatin1Char('I')},  // Í
-        {QChar(0x00D3), QLatin1Char('O')},  // Ó
-        {QChar(0x00DA), QLatin1Char('U')},  // Ú
-        {QChar(0x00E7), QLatin1Char('c')},  // ç
-        {QChar(0x00C7), QLatin1Char('C')},  // Ç
-        {QChar(0x00F1), QLatin1Char('n')},  // ñ
-        {QChar(0x00D1), QLatin1Char('N')},  // Ñ
-    }};
-    QString result = AText;
-    for (const auto& [from, to] : kFolds) result.replace(from, to);
-    return result;
+    return foldText(AText);
 }
 
 QString foldSearchText(const QString& typed) {
-    return RemoveDiacritics(trimControl(typed.toLower()));
+    return RemoveDiacritics(trimControl(typed));
 }
 
 QStringList splitSearchWords(const QString& searchString) {
@@ -91,40 +60,36 @@ QStringList splitSearchWords(const QString& searchString) {
 QString BuildSQL(const QString& ColumnName, const QString& SearchString, QVariantList& params) {
     Q_UNUSED(ColumnName);
     const QStringList words = splitSearchWords(SearchString);
-    const QString condition = kFoldedColumns + QStringLiteral(" LIKE ?");
-    QStringList groups;
-    for (qsizetype start = 0; start < words.size(); start += kWordsPerGroup) {
-        QStringList conditions;
-        const qsizetype end = qMin(words.size(), start + kWordsPerGroup);
-        for (qsizetype i = start; i < end; ++i) {
-            conditions.append(condition);
-            params.append(QLatin1Char('%') + words.at(i) + QLatin1Char('%'));
-        }
-        groups.append(conditions.join(QStringLiteral(" AND ")));
-    }
-    if (groups.size() <= 1) return groups.value(0);
-    return QLatin1Char('(') + groups.join(QStringLiteral(") AND (")) + QLatin1Char(')');
+    if (words.isEmpty()) return {};
+    params.append(encodeSearchWords(words));
+    return QStringLiteral("karvel_match(?, ") + searchedColumns() + QLatin1Char(')');
 }
 
 BoundQuery buildRecordListQuery(const RecordListFilter& filter) {
-    BoundQuery query;
-    query.sql = QStringLiteral("select * from vault where 1=1");
+    QString conditions;
+    QVariantList params;
     if (filter.type) {
-        query.sql += QStringLiteral(" AND type = ?");
-        query.params.append(*filter.type);
+        conditions += QStringLiteral(" AND type = ?");
+        params.append(*filter.type);
     }
     if (filter.category) {
-        query.sql += QStringLiteral(" AND category = ?");
-        query.params.append(*filter.category);
+        conditions += QStringLiteral(" AND category = ?");
+        params.append(*filter.category);
     }
     const QString folded = foldSearchText(filter.searchText);
-    if (!folded.isEmpty()) {
-        const QString search = BuildSQL(QStringLiteral("description"), folded, query.params);
-        if (!search.isEmpty()) query.sql += QStringLiteral(" AND (") + search + QLatin1Char(')');
-    }
-    query.sql +=
+    const QString search = BuildSQL(QStringLiteral("description"), folded, params);
+    if (!search.isEmpty()) conditions += QStringLiteral(" AND ") + search;
+    conditions +=
         filter.showDeleted ? QStringLiteral(" AND deleted=1") : QStringLiteral(" AND deleted=0");
-    query.sql += QStringLiteral(" order by upper(description), guid");
+    const QString order = QStringLiteral(" order by karvel_fold(description), guid");
+
+    BoundQuery query{QStringLiteral("select * from vault where 1=1") + conditions + order, params};
+    const QString candidates = search_index::candidateExpression(splitSearchWords(folded));
+    if (!candidates.isEmpty()) {
+        query.indexedSql = QStringLiteral("select * from vault where ") +
+                           search_index::candidateCondition() + conditions + order;
+        query.indexedParams = QVariantList{candidates} + params;
+    }
     return query;
 }
 

@@ -13,14 +13,17 @@ class Database;
 struct BoundQuery {
     QString sql;
     QVariantList params;
+    // The same rows found faster: the statement narrowed first through the search index
+    // (SearchIndex.h), to run only once the index is up to date. Empty when the index cannot help.
+    QString indexedSql{};
+    QVariantList indexedParams{};
 };
 
-// Folds the accents a Portuguese user types most (18 letters, case-sensitive); other accented
-// letters stay as they are.
+// The fold of the search: accents and other marks dropped after a compatibility decomposition,
+// case folded (TextFold.h). The stored texts are compared under the same fold.
 QString RemoveDiacritics(const QString& AText);
 
-// The search text as the list query uses it: lower-cased (every alphabet), trimmed of blanks and
-// control characters, accents folded.
+// The search text as the list query uses it: trimmed of blanks and control characters, folded.
 QString foldSearchText(const QString& typed);
 
 // Splits a search text into words at blanks and line breaks. A single or double quote opens a
@@ -28,10 +31,11 @@ QString foldSearchText(const QString& typed);
 // quotes stay part of the word.
 QStringList splitSearchWords(const QString& searchString);
 
-// The search condition: every word must occur somewhere in the folded, lower-cased concatenation
-// of description, the four values and the notes. One LIKE pattern per word is appended to params;
-// nothing the user typed becomes SQL text. ColumnName plays no part; the searched columns are
-// fixed. An empty text when there are no words.
+// The search condition: every word of the (folded) search string must occur somewhere in the
+// folded concatenation of description, the four values and the notes (NULL counting as empty), with
+// `%` and `_` as LIKE's wildcards. The words go to params as one bound value, so nothing the user
+// typed becomes SQL text and no number of words or length of a word reaches one of SQLite's limits.
+// ColumnName plays no part; the searched columns are fixed. An empty text when there are no words.
 QString BuildSQL(const QString& ColumnName, const QString& SearchString, QVariantList& params);
 
 // What the record list shows.
@@ -42,6 +46,8 @@ struct RecordListFilter {
     bool showDeleted = false;  // true: only deleted records, false: only the others
 };
 
+// The list statement, ordered by the folded description, then guid. It calls the functions of
+// SearchMatch.h, which every connection of Database has.
 BoundQuery buildRecordListQuery(const RecordListFilter& filter);
 
 // The lists of distinct categories and types, each headed by its placeholder entry.

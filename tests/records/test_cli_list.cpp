@@ -15,9 +15,12 @@ class TestCliList : public QObject {
     void lists();
     void refusals_data();
     void refusals();
+    void folds_data();
+    void folds();
 
   private:
     std::unique_ptr<TestVault> vault_;
+    std::unique_ptr<TestVault> folds_;
 };
 
 void TestCliList::initTestCase() {
@@ -36,6 +39,34 @@ void TestCliList::initTestCase() {
           .description = QStringLiteral("--opção"),
           .value1 = QStringLiteral("x'; DROP")},
          {.guid = QStringLiteral("{4}"), .description = QStringLiteral("antigo"), .deleted = 1}});
+
+    folds_ = std::make_unique<TestVault>();
+    makeVault(*folds_,
+              {{.guid = QStringLiteral("{01}"), .description = QStringLiteral("Ângela Marques")},
+               {.guid = QStringLiteral("{02}"), .description = QStringLiteral("angela plain")},
+               {.guid = QStringLiteral("{03}"), .description = QStringLiteral("ÂNGELA CAPS")},
+               {.guid = QStringLiteral("{04}"),
+                .description = QStringLiteral("Partilhas"),
+                .notes = QStringLiteral("Shared with Ângela")},
+               {.guid = QStringLiteral("{05}"), .description = QStringLiteral("niño")},
+               {.guid = QStringLiteral("{06}"), .description = QStringLiteral("nino plain")},
+               {.guid = QStringLiteral("{07}"), .description = QStringLiteral("Évora")},
+               {.guid = QStringLiteral("{08}"),
+                .description = QStringLiteral("Ônibus"),
+                .value1 = QStringLiteral("ÚLTIMO")},
+               {.guid = QStringLiteral("{09}"), .description = QStringLiteral("abacate")},
+               {.guid = QStringLiteral("{10}"), .description = QStringLiteral("Ábaco")},
+               {.guid = QStringLiteral("{11}"),
+                .description = QStringLiteral("Zebra"),
+                .value2 = QStringLiteral("riscas")},
+               {.guid = QStringLiteral("{12}"), .description = QStringLiteral("ﬁnanças")},
+               {.guid = QStringLiteral("{13}"), .description = QStringLiteral("angela plain")}});
+    // Peers may send NULL texts; a NULL counts as empty and hides nothing else.
+    Database db;
+    db.setConnection(folds_->databasePath(), kPassword);
+    db.exec(
+        QStringLiteral("update vault set notes = NULL, field1_value = NULL where guid = '{11}'"));
+    db.close();
 }
 
 void TestCliList::lists_data() {
@@ -88,6 +119,44 @@ void TestCliList::refusals() {
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.err.startsWith(err), qPrintable(r.err));
     QCOMPARE(r.out, QString());
+}
+
+void TestCliList::folds_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("guids");
+    const QStringList angela = {"{03}", "{01}", "{02}", "{13}", "{04}"};
+    QTest::newRow("no search: folded description, then guid")
+        << QStringList{} << QStringList{"{09}", "{10}", "{03}", "{01}", "{02}", "{13}", "{07}",
+                                        "{12}", "{05}", "{06}", "{08}", "{04}", "{11}"};
+    QTest::newRow("angela") << QStringList{"angela"} << angela;
+    QTest::newRow("Ângela") << QStringList{"Ângela"} << angela;
+    QTest::newRow("ângela") << QStringList{"ângela"} << angela;
+    QTest::newRow("ÂNGELA") << QStringList{"ÂNGELA"} << angela;
+    QTest::newRow("percent keeps its meaning") << QStringList{"ang%la"} << angela;
+    QTest::newRow("underscore is one letter") << QStringList{"_ngela"} << angela;
+    QTest::newRow("NINO") << QStringList{"NINO"} << QStringList{"{05}", "{06}"};
+    QTest::newRow("niño") << QStringList{"niño"} << QStringList{"{05}", "{06}"};
+    QTest::newRow("evora") << QStringList{"evora"} << QStringList{"{07}"};
+    QTest::newRow("two columns, two words")
+        << QStringList{"ultimo", "onibus"} << QStringList{"{08}"};
+    QTest::newRow("compatibility ligature") << QStringList{"FINANÇAS"} << QStringList{"{12}"};
+    QTest::newRow("a record with NULL texts") << QStringList{"zebra riscas"} << QStringList{"{11}"};
+    QTest::newRow("quotes are part of the word") << QStringList{"\"angela\""} << QStringList{};
+    QTest::newRow("a word across two columns") << QStringList{"ÔNIBUSÚLT"} << QStringList{"{08}"};
+}
+
+void TestCliList::folds() {
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, guids);
+    const CliResult r =
+        runCli(*folds_, QStringList{"--password-stdin", "list", "--guids", "--"} + args,
+               kPassword.toUtf8() + '\n');
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    QStringList listed;
+    for (const QString& line : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        listed.append(line.section(QLatin1Char('\t'), 0, 0));
+    QCOMPARE(listed, guids);
 }
 
 QTEST_GUILESS_MAIN(TestCliList)

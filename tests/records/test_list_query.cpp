@@ -4,6 +4,9 @@
 #include "store/Database.h"
 #include "store/RecordCursor.h"
 #include "store/RecordListQuery.h"
+#include "store/SearchIndex.h"
+#include "store/SearchMatch.h"
+#include "store/TextFold.h"
 #include "tests/records/RecordsFixture.h"
 
 using namespace karvel;
@@ -20,6 +23,14 @@ QStringList run(Database& db, const RecordListFilter& filter) {
     QStringList out;
     for (int row = 0; row < cursor.rowCount(); ++row)
         out.append(cursor.text(row, QStringLiteral("description")));
+    return out;
+}
+
+QStringList descriptions(Database& db, const QString& sql, const QVariantList& params) {
+    const ResultSet result = db.query(sql, params);
+    QStringList out;
+    for (qsizetype row = 0; row < result.rows.size(); ++row)
+        out.append(result.value(int(row), QStringLiteral("description")).toString());
     return out;
 }
 
@@ -90,19 +101,33 @@ void TestListQuery::cleanupTestCase() {
 void TestListQuery::removeDiacritics_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("folded");
-    QTest::newRow("the eighteen") << QStringLiteral("ãàáéíóúÃÀÁÉÍÓÚçÇñÑ")
-                                  << QStringLiteral("aaaeiouAAAEIOUcCnN");
-    QTest::newRow("others stay") << QStringLiteral("âêôõèü") << QStringLiteral("âêôõèü");
-    QTest::newRow("in words") << QStringLiteral("Acção Niño") << QStringLiteral("Accao Nino");
+    QTest::newRow("portuguese accents, both cases") << QStringLiteral("ãàáâéêíóôõúçÃÀÁÂÉÊÍÓÔÕÚÇ")
+                                                    << QStringLiteral(
+                                                           "aaaaeeiooouc"
+                                                           "aaaaeeiooouc");
+    QTest::newRow("other latin accents") << QStringLiteral("ñÑèüÅŐ") << QStringLiteral("nneuao");
+    QTest::newRow("in words") << QStringLiteral("Acção Niño") << QStringLiteral("accao nino");
+    QTest::newRow("compatibility forms")
+        << QStringLiteral("ﬁnanças ①") << QStringLiteral("financas 1");
+    QTest::newRow("no decomposition stays") << QStringLiteral("æøł") << QStringLiteral("æøł");
+    QTest::newRow("marks alone go") << QStringLiteral("á̧") << QStringLiteral("a");
+    QTest::newRow("quotes and wildcards stay")
+        << QStringLiteral("\"É%_'") << QStringLiteral("\"e%_'");
+    // Text reaches SQLite as UTF-8, where a lone surrogate becomes a question mark.
+    QTest::newRow("lone surrogate")
+        << QString(QChar(0xD800)) + QStringLiteral("Á") << QStringLiteral("?a");
 }
 
 void TestListQuery::removeDiacritics() {
     QFETCH(QString, typed);
     QFETCH(QString, folded);
     QCOMPARE(RemoveDiacritics(typed), folded);
-    // The list folds after lower-casing and trimming.
-    QCOMPARE(foldSearchText(QStringLiteral(" \t") + typed.toUpper() + QStringLiteral("\r\n")),
-             RemoveDiacritics(typed.toLower()));
+    QCOMPARE(foldText(typed), folded);
+    // The list folds after trimming blanks and control characters.
+    QCOMPARE(foldSearchText(QStringLiteral(" \t") + typed + QStringLiteral("\r\n")), folded);
+    // Folding twice changes nothing, and the fold of a joined text is the folds joined.
+    QCOMPARE(foldText(folded), folded);
+    QCOMPARE(foldText(typed + typed), folded + folded);
 }
 
 void TestListQuery::splitWords_data() {
@@ -125,12 +150,16 @@ void TestListQuery::splitWords() {
     QFETCH(QString, text);
     QFETCH(QStringList, words);
     QCOMPARE(splitSearchWords(text), words);
+    // The words reach SQLite as one bound value, whatever their number.
     QVariantList params;
     const QString sql = BuildSQL(QStringLiteral("ignored"), text, params);
-    QCOMPARE(params.size(), words.size());
-    QCOMPARE(sql.count(QStringLiteral(" LIKE ?")), words.size());
-    for (qsizetype i = 0; i < words.size(); ++i)
-        QCOMPARE(params.at(i).toString(), QLatin1Char('%') + words.at(i) + QLatin1Char('%'));
+    QCOMPARE(sql.isEmpty(), words.isEmpty());
+    QCOMPARE(params.size(), words.isEmpty() ? 0 : 1);
+    if (!words.isEmpty()) {
+        std::vector<std::string> expected;
+        for (const QString& word : words) expected.push_back(word.toStdString());
+        QCOMPARE(decodeSearchWords(params.at(0).toByteArray()), expected);
+    }
 }
 
 void TestListQuery::search_data() {
@@ -140,10 +169,10 @@ void TestListQuery::search_data() {
     QTest::addColumn<bool>("deleted");
     QTest::addColumn<QStringList>("expected");
     const OptText all;
-    // upper() folds ASCII only, so "ÁGUA" sorts after every plain letter.
-    const QStringList live = {"acção",      "banco grande", "banco grande", "banco pequeno",
-                              "Banco Zeta", "citação",      "João",         "niño",
-                              "xyzabc",     "ÁGUA"};
+    // Ordered by the folded description, then guid.
+    const QStringList live = {"acção",         "ÁGUA",       "banco grande", "banco grande",
+                              "banco pequeno", "Banco Zeta", "citação",      "João",
+                              "niño",          "xyzabc"};
     QTest::newRow("nothing typed") << QString() << all << all << false << live;
     QTest::newRow("only blanks") << QStringLiteral("  \t ") << all << all << false << live;
     QTest::newRow("every word, any column, any order")
@@ -154,10 +183,16 @@ void TestListQuery::search_data() {
         << QStringLiteral("ACÇÃO") << all << all << false << QStringList{"acção"};
     QTest::newRow("accents stored, plain typed")
         << QStringLiteral("citacao") << all << all << false << QStringList{"citação"};
-    QTest::newRow("stored ñ is not folded")
-        << QStringLiteral("niño") << all << all << false << QStringList{};
-    QTest::newRow("stored upper-case accent is not folded")
-        << QStringLiteral("água") << all << all << false << QStringList{};
+    QTest::newRow("stored ñ, typed plain")
+        << QStringLiteral("NINO") << all << all << false << QStringList{"niño"};
+    QTest::newRow("stored upper-case accent, typed lower-case")
+        << QStringLiteral("água") << all << all << false << QStringList{"ÁGUA"};
+    QTest::newRow("percent keeps its LIKE meaning")
+        << QStringLiteral("j%o sil%a") << all << all << false << QStringList{"João"};
+    QTest::newRow("underscore stands for one accented letter")
+        << QStringLiteral("cita_ao") << all << all << false << QStringList{"citação"};
+    QTest::newRow("short words without the index")
+        << QStringLiteral("ag ua") << all << all << false << QStringList{"ÁGUA"};
     QTest::newRow("straddles two columns")
         << QStringLiteral("abcdef") << all << all << false << QStringList{"xyzabc"};
     QTest::newRow("quoted word keeps its quotes")
@@ -180,7 +215,18 @@ void TestListQuery::search() {
     QFETCH(OptText, type);
     QFETCH(bool, deleted);
     QFETCH(QStringList, expected);
-    QCOMPARE(run(db_, {search, category, type, deleted}), expected);
+    const RecordListFilter filter{search, category, type, deleted};
+    QCOMPARE(run(db_, filter), expected);
+    // The index only narrows: its statement gives exactly the rows of the exact one.
+    const BoundQuery query = buildRecordListQuery(filter);
+    QCOMPARE(descriptions(db_, query.sql, query.params), expected);
+    if (!query.indexedSql.isEmpty()) {
+        {
+            Database::Session session = db_.session();
+            QVERIFY(search_index::refresh(session));
+        }
+        QCOMPARE(descriptions(db_, query.indexedSql, query.indexedParams), expected);
+    }
 }
 
 void TestListQuery::hostileInput_data() {
@@ -196,6 +242,13 @@ void TestListQuery::hostileInput_data() {
     QTest::newRow("semicolons") << QStringLiteral(";;;") << all << 0;
     QTest::newRow("ten thousand characters") << QString(10000, QLatin1Char('x')) << all << 0;
     QTest::newRow("ten thousand accented") << QString(10000, QChar(0x00F5)) << all << 0;
+    QTest::newRow("thirty thousand accented") << QString(30000, QChar(0x00C3)) << all << 0;
+    QTest::newRow("thirty thousand letters past LIKE's pattern length, with a percent")
+        << QString(30000, QChar(0x00DF)) + QLatin1Char('%') << all << 0;
+    QTest::newRow("percent inside a quoted word") << QStringLiteral("\"a%b\"") << all << 1;
+    QTest::newRow("NUL") << QStringLiteral("jo") + QChar(0) + QStringLiteral("ao") << all << 0;
+    QTest::newRow("lone surrogates") << QString(QChar(0xDC00)) + QString(QChar(0xD800)) << all << 0;
+    QTest::newRow("only marks") << QStringLiteral("\u0301\u0301") << all << 10;
     QTest::newRow("category injection")
         << QString() << OptText(QStringLiteral("Bank' OR '1'='1")) << 0;
     QTest::newRow("category with percent") << QString() << OptText(QStringLiteral("%")) << 0;
@@ -225,6 +278,13 @@ void TestListQuery::manyWordsStayValidSql() {
              run(db_, {QStringLiteral("ban co"), std::nullopt, std::nullopt, false}));
     QCOMPARE(run(db_, {text + QStringLiteral(" zzz"), std::nullopt, std::nullopt, false}),
              QStringList());
+    // Forty thousand different words: past the number of values one statement can bind.
+    QString many;
+    for (int i = 0; i < 40000; ++i) many += QStringLiteral("b%1%a ").arg(i);
+    QCOMPARE(run(db_, {many, std::nullopt, std::nullopt, false}), QStringList());
+    QCOMPARE(
+        run(db_, {QStringLiteral("b%n%o ").repeated(40000), std::nullopt, std::nullopt, false}),
+        (QStringList{"banco grande", "banco grande", "banco pequeno", "Banco Zeta"}));
 }
 
 void TestListQuery::categoryAndTypeLists() {

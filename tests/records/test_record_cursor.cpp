@@ -2,6 +2,7 @@
 // statement fails.
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <atomic>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "platform/Error.h"
 #include "store/Database.h"
 #include "store/RecordCursor.h"
+#include "store/RecordListQuery.h"
 #include "tests/records/RecordsFixture.h"
 
 using namespace karvel;
@@ -42,6 +44,8 @@ class TestRecordCursor : public QObject {
     void addRecordOpensOnItAlone();
     void insertStateMakesANewRecord();
     void refreshStaysOnTheRecord();
+    void reReadKeepsTheRecordByGuid_data();
+    void reReadKeepsTheRecordByGuid();
     void failedSaveKeepsTheEdit();
     void failedOpenEmptiesTheCursor();
     void pendingEditSurvivesARefresh();
@@ -214,6 +218,44 @@ void TestRecordCursor::refreshStaysOnTheRecord() {
     QCOMPARE(cursor.rowCount(), 4);
     QCOMPARE(cursor.currentRow(), 3);
     QCOMPARE(cursor.fieldText(QStringLiteral("guid")), QStringLiteral("{C}"));
+}
+
+void TestRecordCursor::reReadKeepsTheRecordByGuid_data() {
+    QTest::addColumn<CursorStep>("reRead");
+    QTest::addColumn<QString>("guid");
+    const auto search = [](const QString& text) {
+        return buildRecordListQuery({text, std::nullopt, std::nullopt, false});
+    };
+    QTest::newRow("same list, a record added before it")
+        << CursorStep([search](RecordCursor& c) { c.open(search(QString())); })
+        << QStringLiteral("{B}");
+    QTest::newRow("a search that still holds it")
+        << CursorStep([search](RecordCursor& c) { c.open(search(QStringLiteral("A"))); })
+        << QStringLiteral("{B}");
+    QTest::newRow("a search without it goes to the first row")
+        << CursorStep([search](RecordCursor& c) { c.open(search(QStringLiteral("gama"))); })
+        << QStringLiteral("{C}");
+    QTest::newRow("an empty result has no current record")
+        << CursorStep([search](RecordCursor& c) { c.open(search(QStringLiteral("zzz"))); })
+        << QString();
+    QTest::newRow("re-read") << CursorStep([](RecordCursor& c) { c.refresh(); })
+                             << QStringLiteral("{B}");
+}
+
+void TestRecordCursor::reReadKeepsTheRecordByGuid() {
+    QFETCH(CursorStep, reRead);
+    QFETCH(QString, guid);
+    RecordCursor cursor(*db_);
+    cursor.open(buildRecordListQuery({}));
+    cursor.setCurrentRow(1);
+    QCOMPARE(cursor.fieldText(QStringLiteral("guid")), QStringLiteral("{B}"));
+    // A record that sorts first: a cursor that fell back to its row number would move to "alfa".
+    insertRecord(*db_, {.guid = QStringLiteral("{0}"), .description = QStringLiteral("aaa")});
+    QSignalSpy changed(&cursor, &RecordCursor::recordChanged);
+    reRead(cursor);
+    QCOMPARE(cursor.fieldText(QStringLiteral("guid")), guid);
+    QCOMPARE(cursor.hasCurrent(), !guid.isEmpty());
+    QVERIFY(changed.count() >= 1);
 }
 
 void TestRecordCursor::failedSaveKeepsTheEdit() {

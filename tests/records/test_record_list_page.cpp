@@ -52,6 +52,8 @@ class TestRecordListPage : public QObject {
     void emptyVault();
     void filtersAndSwitch();
     void searchRunsOnceAfterTyping();
+    void foldedSearch_data();
+    void foldedSearch();
     void failingQueryClosesAndReopens();
     void selectionMovesTheCursor();
     void toolIcons();
@@ -92,7 +94,7 @@ void TestRecordListPage::emptyVault() {
     QCOMPARE(app.control<QLabel>("l_records_004")->text(), QStringLiteral("Registos: 0"));
     const QString log = app.control<QPlainTextEdit>("Memo_Log")->toPlainText();
     QVERIFY(log.endsWith(QStringLiteral("No records found.")));
-    QVERIFY(log.contains(QStringLiteral("order by upper(description), guid")));
+    QVERIFY(log.contains(QStringLiteral("order by karvel_fold(description), guid")));
     // b_edit on an empty list does nothing.
     app.click("b_edit");
     QCOMPARE(app.page(), QStringLiteral("Tab_Main"));
@@ -145,6 +147,39 @@ void TestRecordListPage::searchRunsOnceAfterTyping() {
     QCOMPARE(listedDescriptions(app), QStringList{"Gmail"});
     QTest::qWait(200);
     QCOMPARE(refreshes.count(), 1);
+}
+
+void TestRecordListPage::foldedSearch_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("nothing typed: folded order")
+        << QString()
+        << QStringList{"abacate", "Ábaco", "ÂNGELA CAPS", "Ângela Marques", "Évora", "Zebra"};
+    QTest::newRow("plain letters find accents")
+        << QStringLiteral("angela") << QStringList{"ÂNGELA CAPS", "Ângela Marques"};
+    QTest::newRow("accents typed in capitals") << QStringLiteral("ÉVORA") << QStringList{"Évora"};
+    QTest::newRow("percent") << QStringLiteral("ab%c") << QStringList{"abacate", "Ábaco"};
+}
+
+void TestRecordListPage::foldedSearch() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, listed);
+    TestVault vault;
+    makeVault(vault,
+              {{.guid = QStringLiteral("{1}"), .description = QStringLiteral("Zebra")},
+               {.guid = QStringLiteral("{2}"), .description = QStringLiteral("Ângela Marques")},
+               {.guid = QStringLiteral("{3}"), .description = QStringLiteral("Évora")},
+               {.guid = QStringLiteral("{4}"), .description = QStringLiteral("Ábaco")},
+               {.guid = QStringLiteral("{5}"), .description = QStringLiteral("ÂNGELA CAPS")},
+               {.guid = QStringLiteral("{6}"), .description = QStringLiteral("abacate")}});
+    RecordsApp app(vault);
+    QSignalSpy refreshes(app.window->recordListPage(), &RecordListPage::vaultRefreshed);
+    auto* search = app.control<QLineEdit>("v_pesquisa");
+    search->setFocus();
+    QTest::keyClicks(search, typed + QStringLiteral(" "));
+    QTRY_COMPARE(refreshes.count(), 1);
+    QCOMPARE(listedDescriptions(app), listed);
+    QVERIFY(app.dialogs.messages.isEmpty());
 }
 
 void TestRecordListPage::failingQueryClosesAndReopens() {
