@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include "platform/Error.h"
 #include "store/Database.h"
@@ -22,13 +23,14 @@ void backupTo(Database& db, const QString& target, const LogSink& log) {
     logLine(log, QStringLiteral("Trying to backup to ") + target);
     // The engine only refuses a non-empty target; an existing file is never overwritten here.
     if (QFileInfo::exists(target)) throw Error(QStringLiteral("output file already exists"));
-    try {
-        db.exec(QStringLiteral("VACUUM INTO ") + sqlLiteral(target));
-    } catch (const Error&) {
-        // A half-written file would look like a good backup later on.
-        QFile::remove(target);
-        throw;
-    }
+    // The copy is written under a work name and gets the backup's name only when it is whole, so
+    // that a copy cut short (the program killed, the disk full) never looks like a good backup.
+    QTemporaryFile work(target + QStringLiteral(".XXXXXX.partial"));
+    if (!work.open()) throw Error(work.errorString());
+    work.close();
+    db.exec(QStringLiteral("VACUUM INTO ") + sqlLiteral(work.fileName()));
+    if (!work.rename(target)) throw Error(QStringLiteral("output file already exists"));
+    work.setAutoRemove(false);
     logLine(log, QStringLiteral("Backup completed successfully to ") + target);
 }
 
