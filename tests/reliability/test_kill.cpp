@@ -305,11 +305,14 @@ class TestKill : public QObject {
 
   private:
     // Runs args once on a fresh copy of the template to the end (then fullRun() may look at the
-    // result), then again for each kill point, killed at points spread over the time the operation
-    // took; check() inspects the home after each kill.
+    // result), then again for each kill point, killed at points spread over the processor time
+    // and over the bytes written (as written() counts them) that the operation took; check()
+    // inspects the home after each kill.
     void killOverTime(const char* operation, const QString& templatePath, const QStringList& args,
-                      const std::function<void()>& fullRun,
+                      const std::function<qint64()>& written, const std::function<void()>& fullRun,
                       const std::function<QString(Tally&)>& check);
+    // The bytes in the vault's write-ahead log: a transaction's pages go there.
+    qint64 walBytes() const;
 
     std::unique_ptr<TestVault> home_;
     qint64 startupTicks_ = 0;  // karvel-cli up to the opened vault, measured here
@@ -327,33 +330,58 @@ void TestKill::initTestCase() {
     startupTicks_ = child.cpuTicks();
 }
 
+qint64 TestKill::walBytes() const {
+    return QFileInfo(home_->databasePath() + QStringLiteral("-wal")).size();
+}
+
 void TestKill::killOverTime(const char* operation, const QString& templatePath,
-                            const QStringList& args, const std::function<void()>& fullRun,
+                            const QStringList& args, const std::function<qint64()>& written,
+                            const std::function<void()>& fullRun,
                             const std::function<QString(Tally&)>& check) {
     const QString vault = home_->databasePath();
     copyVault(templatePath, vault);
     Child full(*home_, args);
-    QVERIFY2(full.finishCounting() == 0, qPrintable(full.err()));
+    qint64 fullWritten = 0;
+    while (full.running()) {
+        full.cpuTicks();
+        fullWritten = qMax(fullWritten, written());
+        full.run(1);
+    }
+    QVERIFY2(full.finish() == 0, qPrintable(full.err()));
+    fullWritten = qMax(fullWritten, written());
     const qint64 fullTicks = full.cpuTicks();
     if (fullRun) fullRun();
     const qint64 from = qMin(startupTicks_, fullTicks * 3 / 4);
 
+    // Half the points are spread over the processor time of the operation, the other half over
+    // the bytes it writes, where a cut hurts most.
+    const int pairs = (killPoints() + 1) / 2;
     Tally tally;
-    for (int i = 0; i < killPoints(); ++i) {
+    for (int i = 0; i < 2 * pairs; ++i) {
         copyVault(templatePath, vault);
-        const qint64 at = from + (fullTicks - from) * (2 * i + 1) / (2 * killPoints());
+        const qint64 share = 2 * (i / 2) + 1;
+        const qint64 ticks = from + (fullTicks - from) * share / (2 * pairs);
+        const qint64 bytes = fullWritten * share / (2 * pairs);
+        const bool byBytes = i % 2 == 1;
         Child child(*home_, args);
-        while (child.running() && child.cpuTicks() < at) child.run(1);
+        while (child.running() && (byBytes ? written() < bytes : child.cpuTicks() < ticks))
+            child.run(1);
         ++tally.points;
         tally.killedRunning += child.kill() ? 1 : 0;
         const QString failure = check(tally);
-        QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("killed at %1 of %2 clock ticks: %3")
-                                                   .arg(at)
-                                                   .arg(fullTicks)
-                                                   .arg(failure)));
+        QVERIFY2(
+            failure.isEmpty(),
+            qPrintable(
+                QStringLiteral("killed at %1: %2")
+                    .arg(byBytes
+                             ? QStringLiteral("%1 of %2 bytes written").arg(bytes).arg(fullWritten)
+                             : QStringLiteral("%1 of %2 clock ticks").arg(ticks).arg(fullTicks))
+                    .arg(failure)));
     }
-    qInfo("%s; %lld clock ticks of processor time, the first %lld to open the vault",
-          qPrintable(tally.describe(operation)), fullTicks, from);
+    qInfo(
+        "%s; %lld clock ticks of processor time, the first %lld to open the vault; %lld bytes "
+        "written",
+        qPrintable(tally.describe(operation)), fullTicks, from, fullWritten);
     QVERIFY(tally.killedRunning > 0);
 }
 
@@ -378,6 +406,7 @@ void TestKill::import() {
     VaultRecords after;
     killOverTime(
         "import", sourceVault, {QStringLiteral("import"), csv.fileName()},
+        [&] { return walBytes(); },
         [&] {
             after = readVault(home_->databasePath(), ignored);
             QCOMPARE(after.sorted.size(), before.sorted.size() + 6000);
@@ -395,10 +424,12 @@ void TestKill::restore() {
         vaultWith(backup, QStringLiteral("then"), 4000, QStringLiteral("2023-01-01 00:00:00"), 9);
     const VaultRecords before = readVault(sourceVault, {});
     const VaultRecords after = readVault(backupVault, {});
-    killOverTime("restore", sourceVault, {QStringLiteral("restore"), backupVault}, {},
-                 [&](Tally& tally) {
-                     return checkWhole(readVault(home_->databasePath(), {}), before, after, tally);
-                 });
+    killOverTime(
+        "restore", sourceVault, {QStringLiteral("restore"), backupVault},
+        [&] { return walBytes(); }, {},
+        [&](Tally& tally) {
+            return checkWhole(readVault(home_->databasePath(), {}), before, after, tally);
+        });
 }
 
 void TestKill::purge() {
@@ -413,9 +444,11 @@ void TestKill::purge() {
         if (text.section(QLatin1Char('|'), 17, 17) == QLatin1String("0")) after.sorted.append(text);
     }
     QCOMPARE(after.sorted.size(), 3000);
-    killOverTime("purge", sourceVault, {QStringLiteral("purge")}, {}, [&](Tally& tally) {
-        return checkWhole(readVault(home_->databasePath(), {}), before, after, tally);
-    });
+    killOverTime(
+        "purge", sourceVault, {QStringLiteral("purge")}, [&] { return walBytes(); }, {},
+        [&](Tally& tally) {
+            return checkWhole(readVault(home_->databasePath(), {}), before, after, tally);
+        });
 }
 
 void TestKill::backup() {
@@ -428,6 +461,13 @@ void TestKill::backup() {
     int leftovers = 0;
     killOverTime(
         "backup", sourceVault, {QStringLiteral("backup"), QStringLiteral("--dir"), folder},
+        [&] {
+            // The copy under its work name, or under its final name once it is whole.
+            qint64 bytes = 0;
+            for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
+                bytes += file.size();
+            return bytes;
+        },
         [&] { QDir(folder).removeRecursively(); },
         [&](Tally& tally) -> QString {
             QString failure =

@@ -81,6 +81,7 @@ class TestSyncCli : public QObject {
     void serveDebugLinesAndBusyPort();
     void syncFailures();
     void syncPhaseErrorExitsWithOne();
+    void syncWithAnUnmergeableRecordExitsWithOne();
 };
 
 void TestSyncCli::serveAndSyncBothWays() {
@@ -212,6 +213,30 @@ void TestSyncCli::syncPhaseErrorExitsWithOne() {
              summaries(QStringLiteral("#ERRO - Ocorreu um erro ao enviar os registos"),
                        QStringLiteral("#OK - Registos recebidos com sucesso\r\n"
                                       "inserted: 0\r\nupdated: 0\r\nignored: 0\r\ntotal: 0")));
+}
+
+void TestSyncCli::syncWithAnUnmergeableRecordExitsWithOne() {
+    TestVault home;
+    makeVault(home, {});
+    FakeServer server([](Peer& peer) {
+        if (peer.readLine() != "GET_COUNT") return;
+        peer.send(sync::countReply(2));
+        if (peer.readLine() != "GET_RECORDS") return;
+        peer.send(wireRecord(QStringLiteral("{BAD}"), QStringLiteral("2024-02-30 00:00:00")));
+        peer.send(wireRecord(QStringLiteral("{GOOD}"), QStringLiteral("2024-01-01 00:00:00")));
+        peer.send(sync::kEndMarker);
+        peer.waitForClose();
+    });
+    const CliResult r =
+        runCli(home, {"--password-stdin", "sync", "127.0.0.1", "--port", server.portText()},
+               kPasswordLine);
+    // The phase goes on past the record it could not merge, but the run is not a success.
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.err.contains(QStringLiteral("Error inserting record locally:  - ")));
+    QVERIFY(r.out.contains(QStringLiteral("inserted: 1\nupdated: 0\nignored: 0\ntotal: 1")));
+    Database db;
+    db.setConnection(home.databasePath(), kPassword);
+    QCOMPARE(recordCount(db), qint64(1));
 }
 
 QTEST_GUILESS_MAIN(TestSyncCli)
