@@ -215,7 +215,10 @@ void SyncServer::sendAllRecords(LineChannel& channel) {
 
 void SyncServer::serve(qintptr descriptor) {
     auto socket = std::make_unique<QTcpSocket>();
-    if (!socket->setSocketDescriptor(descriptor)) return;
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(int(descriptor));
+        return;
+    }
     LineChannel channel(std::move(socket));
     channel.setStopFlag(&stopping_);
     channel.setWriteStallLimit(writeStallLimitMs_);
