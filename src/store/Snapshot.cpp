@@ -51,26 +51,21 @@ void SnapshotSource::release() {
     idle_ = nullptr;
 }
 
-SnapshotSource::Snapshot::Link* SnapshotSource::take() {
-    auto wanted = std::make_unique<Snapshot::Link>();
+std::unique_ptr<SnapshotSource::Snapshot::Link> SnapshotSource::wanted() {
+    auto link = std::make_unique<Snapshot::Link>();
     {
         // The vault connection is opened first: it checks the key, and in WAL mode a read-only
         // connection needs the shared-memory file that the writer keeps.
         Database::Session session = db_.session();
         session.handle();
-        wanted->path = db_.path_;
-        wanted->key = db_.password_.toUtf8();
+        link->path = db_.path_;
+        link->key = db_.password_.toUtf8();
     }
-    wanted->file = identityOf(wanted->path);
-    {
-        std::lock_guard guard(mutex_);
-        Snapshot::Link* idle = std::exchange(idle_, nullptr);
-        if (idle && idle->path == wanted->path && idle->key == wanted->key &&
-            idle->file == wanted->file)
-            return idle;
-        delete idle;
-    }
-    Snapshot::Link* link = wanted.get();
+    link->file = identityOf(link->path);
+    return link;
+}
+
+SnapshotSource::Snapshot::Link* SnapshotSource::open(std::unique_ptr<Snapshot::Link> link) {
     const int rc = sqlite3_open_v2(QFile::encodeName(link->path).constData(), &link->connection,
                                    SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK)
@@ -81,7 +76,43 @@ SnapshotSource::Snapshot::Link* SnapshotSource::take() {
     link->run("PRAGMA cipher_log_source = NONE");
     sqlite3_busy_timeout(link->connection, 5000);
     link->run("PRAGMA temp_store = MEMORY");
-    return wanted.release();
+    // The key is derived at the first read: here, not in the first snapshot.
+    link->run("SELECT count(*) FROM sqlite_master");
+    return link.release();
+}
+
+SnapshotSource::Snapshot::Link* SnapshotSource::take() {
+    std::unique_ptr<Snapshot::Link> link = wanted();
+    {
+        std::unique_lock lock(mutex_);
+        // A connection being made ahead is waited for rather than made twice.
+        prepared_.wait(lock, [this] { return !preparing_; });
+        Snapshot::Link* idle = std::exchange(idle_, nullptr);
+        if (idle && idle->path == link->path && idle->key == link->key && idle->file == link->file)
+            return idle;
+        delete idle;
+    }
+    return open(std::move(link));
+}
+
+void SnapshotSource::prepare() {
+    {
+        std::lock_guard guard(mutex_);
+        if (idle_ || preparing_) return;
+        preparing_ = true;
+    }
+    Snapshot::Link* link = nullptr;
+    try {
+        link = open(wanted());
+    } catch (const Error&) {
+        // The first snapshot meets the same failure and reports it.
+    }
+    {
+        std::lock_guard guard(mutex_);
+        preparing_ = false;
+    }
+    prepared_.notify_all();
+    if (link) giveBack(link);
 }
 
 void SnapshotSource::giveBack(Snapshot::Link* link) {

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "store/Statement.h"
@@ -48,15 +50,22 @@ class SnapshotSource {
     };
 
     Snapshot begin();
+    // Makes the idle connection ahead of the first snapshot, so that the key derivation does not
+    // delay it. Any thread; failures are left for the first snapshot to report.
+    void prepare();
     // Closes the idle connection (for example before the vault file is replaced or closed).
     void release();
 
   private:
+    std::unique_ptr<Snapshot::Link> wanted();
+    static Snapshot::Link* open(std::unique_ptr<Snapshot::Link> link);
     Snapshot::Link* take();
     void giveBack(Snapshot::Link* link);
 
     Database& db_;
     std::mutex mutex_;
+    std::condition_variable prepared_;
+    bool preparing_ = false;
     Snapshot::Link* idle_ = nullptr;
 };
 

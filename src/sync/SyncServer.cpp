@@ -123,6 +123,10 @@ void SyncServer::start(quint16 port, const QString& portText, const QHostAddress
         listener_.reset();
         throw Error(failure);
     }
+    // The first GET_RECORDS should not wait for the key derivation of its read connection, and
+    // no request should wait behind it either: it runs on a thread of its own.
+    warmUp_.reset(QThread::create([this] { snapshots_.prepare(); }));
+    warmUp_->start();
 }
 
 void SyncServer::stop() {
@@ -138,6 +142,10 @@ void SyncServer::stop() {
     }
     // Every connection sees the stop flag within one wait slice and ends.
     for (const Connection& c : threads) c.thread->wait();
+    if (warmUp_) {
+        warmUp_->wait();
+        warmUp_.reset();
+    }
     snapshots_.release();
     listening_ = false;
     port_ = 0;

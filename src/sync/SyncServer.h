@@ -86,6 +86,7 @@ class SyncServer {
     ServerEvents events_;
 
     std::unique_ptr<QThread> listener_;
+    std::unique_ptr<QThread> warmUp_;  // makes the first read connection ahead
     std::atomic<bool> stopping_{false};
     std::atomic<bool> listening_{false};
     std::atomic<quint16> port_{0};
