@@ -2,19 +2,24 @@
 // on one side only) through Karvel's own server and client over 127.0.0.1, against the bare
 // ceiling of the same work: one plain request/reply line round trip on loopback and one
 // SELECT-then-INSERT-or-UPDATE on SQLCipher per record that the sync moves. Then the same sync
-// repeated with nothing changed.
+// repeated with nothing changed. Last, the phone's full sync against `karvel-cli serve` while one
+// other host holds 300 idle connections and a stalled GET_RECORDS reader, against the same sync
+// with nothing held: the sync's time and the server process's memory.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,8 +136,18 @@ class EchoPeer {
     std::thread thread_;
 };
 
-int connectTo(int port) {
+// A connection to 127.0.0.1:port; from (when given) is the address it comes from, and a receive
+// buffer size other than 0 is set before connecting.
+int connectTo(int port, const char* from = nullptr, int receiveBuffer = 0) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (from) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &local.sin_addr);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    }
+    if (receiveBuffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -319,5 +334,121 @@ void BM_Sync_Repeat(benchmark::State& state) {
                                  "updated: 0\r\nignored: 15000\r\ntotal: 15000"));
 }
 BENCHMARK(BM_Sync_Repeat)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+// ---- the phone's sync while another host holds the server ----------------------------------
+
+QString cliPath() {
+    const QString fromEnv = qEnvironmentVariable("KARVEL_CLI");
+    return fromEnv.isEmpty()
+               ? QCoreApplication::applicationDirPath() + QStringLiteral("/../src/cli/karvel-cli")
+               : fromEnv;
+}
+
+// `karvel-cli serve` on a vault, on 127.0.0.1; stopped with SIGTERM.
+class ServeProcess {
+  public:
+    explicit ServeProcess(const QString& vault) {
+        process_.start(cliPath(),
+                       {QStringLiteral("--vault"), vault, QStringLiteral("--password-stdin"),
+                        QStringLiteral("serve"), QStringLiteral("--port"), QStringLiteral("0"),
+                        QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
+        process_.write((bench::kBenchPassword + QLatin1Char('\n')).toUtf8());
+        process_.closeWriteChannel();
+        while (!process_.canReadLine() && process_.waitForReadyRead(30000)) {
+        }
+        const QByteArray line = process_.readLine().trimmed();
+        if (!line.startsWith("listening on port "))
+            qFatal("karvel-cli serve did not start (%s): %s", qPrintable(cliPath()),
+                   process_.readAllStandardError().constData());
+        port_ = line.mid(18).toUShort();
+    }
+    ~ServeProcess() {
+        ::kill(pid_t(process_.processId()), SIGTERM);
+        process_.waitForFinished(30000);
+    }
+    quint16 port() const { return port_; }
+    // A memory figure of the process from /proc (VmRSS: now, VmHWM: the peak), in MiB.
+    double memoryMiB(const char* field) const {
+        QFile status(QStringLiteral("/proc/%1/status").arg(process_.processId()));
+        if (!status.open(QIODevice::ReadOnly)) return 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(field))
+                return line.mid(qsizetype(strlen(field)) + 1)
+                           .trimmed()
+                           .split(' ')
+                           .first()
+                           .toDouble() /
+                       1024.0;
+        }
+        return 0;
+    }
+
+  private:
+    QProcess process_;
+    quint16 port_ = 0;
+};
+
+// One host of the network (127.0.0.2) opens 300 connections and leaves them idle; another
+// (127.0.0.3) asks for every record and never reads.
+class HostileHosts {
+  public:
+    explicit HostileHosts(int port) {
+        for (int i = 0; i < 300; ++i) idle_.push_back(connectTo(port, "127.0.0.2"));
+        stalled_ = connectTo(port, "127.0.0.3", 4096);
+        static const char request[] = "GET_RECORDS\r\n";
+        ::send(stalled_, request, sizeof request - 1, MSG_NOSIGNAL);
+        // Time for the answer to fill every buffer on the way.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ~HostileHosts() {
+        for (const int fd : idle_) ::close(fd);
+        ::close(stalled_);
+    }
+
+  private:
+    std::vector<int> idle_;
+    int stalled_ = -1;
+};
+
+void BM_Sync_PhoneWhileHeld(benchmark::State& state) {
+    const bool held = state.range(0) != 0;
+    SyncFixture& f = fixture();
+    Database a;
+    Database b;
+    double rss = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.reset(a, b);
+        b.close();
+        ServeProcess server(f.workB);
+        std::unique_ptr<HostileHosts> hostile;
+        if (held) hostile = std::make_unique<HostileHosts>(server.port());
+        sync::SyncState clientState;
+        sync::SyncClient phone(a, clientState, {});
+        state.ResumeTiming();
+        const SyncRun run = fullSync(phone, clientState, server.port());
+        state.PauseTiming();
+        if (!run.sendSummary.startsWith(QLatin1String("#OK")) ||
+            !run.receiveSummary.startsWith(QLatin1String("#OK"))) {
+            state.SkipWithError(
+                qPrintable(run.sendSummary + QStringLiteral(" / ") + run.receiveSummary));
+        }
+        rss = server.memoryMiB("VmRSS:");
+        peak = server.memoryMiB("VmHWM:");
+        state.ResumeTiming();
+    }
+    a.close();
+    state.counters["server_rss_MiB"] = rss;
+    state.counters["server_peak_MiB"] = peak;
+}
+BENCHMARK(BM_Sync_PhoneWhileHeld)
+    ->ArgName("held")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -36,7 +36,11 @@ int runSync(CliContext& ctx, const QStringList& args) {
     sync::ClientEvents events;
     events.clientLog = log;
     events.debugLog = log;
-    events.mergeFailed = [](const QString& message) { printError(message); };
+    int mergeFailures = 0;  // counted on this thread: the receive phase runs here
+    events.mergeFailed = [&mergeFailures](const QString& message) {
+        ++mergeFailures;
+        printError(message);
+    };
     ProgressLine sending(QStringLiteral("Sending records"));
     ProgressLine receiving(QStringLiteral("Receiving records"));
     events.sendProgress = {[&sending](int total) { sending.setTotal(total); },
@@ -70,8 +74,9 @@ int runSync(CliContext& ctx, const QStringList& args) {
     printOut(forTerminal(receiveResult));
     if (!client.IdTCPClient1_Disconnect())
         printError(QStringLiteral("Não foi possível desconectar do servidor"));
+    // A record that could not be merged is a failure too, though the phase went on past it.
     const bool failed = sendResult.startsWith(QLatin1String("#ERRO")) ||
-                        receiveResult.startsWith(QLatin1String("#ERRO"));
+                        receiveResult.startsWith(QLatin1String("#ERRO")) || mergeFailures > 0;
     return failed ? kFailure : kSuccess;
 }
 
@@ -81,7 +86,8 @@ const CommandRegistrar registrar(
      "Offers every record of the vault to the sync server at the IPv4 address HOST,\n"
      "port N (default 50001), then merges every record of the server, the later\n"
      "update winning. Prints the summary of both directions. Ends with status 1 when\n"
-     "no connection was made or a direction ended with an error.",
+     "no connection was made, a direction ended with an error or a received record\n"
+     "could not be merged.",
      runSync});
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include "platform/Error.h"
 #include "platform/OwnerOnly.h"
@@ -16,19 +17,17 @@ QString Generate_Backup_Filename(const QDateTime& when) {
 
 void backupTo(Database& db, const QString& target, const LogSink& log) {
     logLine(log, QStringLiteral("Trying to backup to ") + target);
-    // The engine writes into an empty file, so the copy is owner-only from its first byte; and an
-    // existing file is never overwritten.
-    if (!createOwnerOnlyFile(target)) {
-        if (QFileInfo::exists(target)) throw Error(QStringLiteral("output file already exists"));
-        throw Error(QStringLiteral("Could not create ") + target);
-    }
-    try {
-        db.exec(QStringLiteral("VACUUM INTO ?"), {target});
-    } catch (const Error&) {
-        // A half-written file would look like a good backup later on.
-        QFile::remove(target);
-        throw;
-    }
+    // The engine only refuses a non-empty target; an existing file is never overwritten here.
+    if (QFileInfo::exists(target)) throw Error(QStringLiteral("output file already exists"));
+    // The copy is written under a work name (owner-only from its creation) and gets the backup's
+    // name only when it is whole, so that a copy cut short (the program killed, the disk full)
+    // never looks like a good backup.
+    QTemporaryFile work(target + QStringLiteral(".XXXXXX.partial"));
+    if (!work.open()) throw Error(work.errorString());
+    work.close();
+    db.exec(QStringLiteral("VACUUM INTO ?"), {work.fileName()});
+    if (!work.rename(target)) throw Error(QStringLiteral("output file already exists"));
+    work.setAutoRemove(false);
     logLine(log, QStringLiteral("Backup completed successfully to ") + target);
 }
 

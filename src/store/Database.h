@@ -54,6 +54,7 @@ class Database {
     qint64 exec(const QString& sql, const QVariantList& params = {});
 
   private:
+    friend class SnapshotSource;  // opens read-only companions with the same settings
     void openLocked();
     void closeLocked();
 

@@ -1,8 +1,14 @@
 #include "sync/SyncServer.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 #include <future>
 
@@ -32,16 +38,36 @@ class Listener : public QTcpServer {
 };
 
 constexpr int kAcceptSliceMs = 50;
+// Unanswered keepalive probes, and the time between them, before a silent peer counts as gone.
+constexpr int kKeepAliveProbes = 6;
+constexpr int kKeepAliveIntervalSeconds = 10;
+// Refusals are logged for at most this many addresses in one run.
+constexpr qsizetype kMaxRefusalsLogged = 256;
 
-void closeDescriptor(qintptr descriptor) {
-    QTcpSocket socket;
-    if (socket.setSocketDescriptor(descriptor)) socket.abort();
+QHostAddress peerOf(qintptr descriptor) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return {};
+    return QHostAddress(reinterpret_cast<const sockaddr*>(&address));
+}
+
+void setKeepAlive(qintptr descriptor) {
+    const int fd = int(descriptor);
+    const int on = 1;
+    const int idle = SyncServer::kKeepAliveIdleSeconds;
+    const int interval = kKeepAliveIntervalSeconds;
+    const int probes = kKeepAliveProbes;
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
 }
 
 }  // namespace
 
 SyncServer::SyncServer(Database& db, SyncState& state, ServerEvents events)
-    : db_(db), state_(state), events_(std::move(events)) {}
+    : db_(db), state_(state), events_(std::move(events)), snapshots_(db) {}
 
 SyncServer::~SyncServer() {
     stop();
@@ -58,7 +84,7 @@ quint16 SyncServer::port() const {
 int SyncServer::connectionCount() const {
     std::lock_guard guard(connectionsMutex_);
     int running = 0;
-    for (const auto& thread : connections_) running += thread->isFinished() ? 0 : 1;
+    for (const Connection& c : connections_) running += c.thread->isFinished() ? 0 : 1;
     return running;
 }
 
@@ -66,6 +92,10 @@ void SyncServer::start(quint16 port, const QString& portText, const QHostAddress
     if (listening_) return;
     stopping_ = false;
     portText_ = portText;
+    {
+        std::lock_guard guard(connectionsMutex_);
+        refusalLogged_.clear();
+    }
     auto ready = std::make_shared<std::promise<QString>>();
     std::future<QString> outcome = ready->get_future();
     listener_.reset(QThread::create([this, port, address, ready] {
@@ -93,6 +123,10 @@ void SyncServer::start(quint16 port, const QString& portText, const QHostAddress
         listener_.reset();
         throw Error(failure);
     }
+    // The first GET_RECORDS should not wait for the key derivation of its read connection, and
+    // no request should wait behind it either: it runs on a thread of its own.
+    warmUp_.reset(QThread::create([this] { snapshots_.prepare(); }));
+    warmUp_->start();
 }
 
 void SyncServer::stop() {
@@ -101,41 +135,98 @@ void SyncServer::stop() {
         listener_->wait();
         listener_.reset();
     }
-    std::vector<std::unique_ptr<QThread>> threads;
+    std::vector<Connection> threads;
     {
         std::lock_guard guard(connectionsMutex_);
         threads.swap(connections_);
     }
     // Every connection sees the stop flag within one wait slice and ends.
-    for (const auto& thread : threads) thread->wait();
+    for (const Connection& c : threads) c.thread->wait();
+    if (warmUp_) {
+        warmUp_->wait();
+        warmUp_.reset();
+    }
+    snapshots_.release();
     listening_ = false;
     port_ = 0;
 }
 
 void SyncServer::reapFinished() {
     std::lock_guard guard(connectionsMutex_);
-    std::erase_if(connections_, [](const std::unique_ptr<QThread>& thread) {
-        if (!thread->isFinished()) return false;
-        thread->wait();
+    std::erase_if(connections_, [](const Connection& c) {
+        if (!c.thread->isFinished()) return false;
+        c.thread->wait();
         return true;
     });
 }
 
 void SyncServer::accept(qintptr descriptor) {
     reapFinished();
-    std::lock_guard guard(connectionsMutex_);
-    if (stopping_ || int(connections_.size()) >= kMaxConnections) {
-        closeDescriptor(descriptor);
-        return;
+    const QHostAddress peer = peerOf(descriptor);
+    QString refusal;
+    {
+        std::lock_guard guard(connectionsMutex_);
+        if (stopping_) {
+            ::close(int(descriptor));
+            return;
+        }
+        const auto fromPeer =
+            std::count_if(connections_.begin(), connections_.end(),
+                          [&peer](const Connection& c) { return c.peer == peer; });
+        if (int(connections_.size()) >= kMaxConnections) {
+            refusal = QStringLiteral("too many connections");
+        } else if (fromPeer >= kMaxConnectionsPerHost) {
+            refusal = QStringLiteral("too many connections from this address");
+        } else {
+            setKeepAlive(descriptor);
+            Connection c{std::unique_ptr<QThread>(
+                             QThread::create([this, descriptor] { serve(descriptor); })),
+                         peer};
+            c.thread->start();
+            connections_.push_back(std::move(c));
+            return;
+        }
+        if (refusalLogged_.contains(peer) || refusalLogged_.size() >= kMaxRefusalsLogged) {
+            refusal.clear();
+        } else {
+            refusalLogged_.insert(peer);
+        }
     }
-    std::unique_ptr<QThread> thread(QThread::create([this, descriptor] { serve(descriptor); }));
-    thread->start();
-    connections_.push_back(std::move(thread));
+    // Closed before anything is read or written: a refused peer costs no thread and no wait.
+    ::close(int(descriptor));
+    if (!refusal.isEmpty()) {
+        logLine(
+            events_.serverLog,
+            QStringLiteral("Server: Refused connections from %1: %2").arg(peer.toString(), refusal),
+            LogLevel::Always);
+    }
+}
+
+void SyncServer::sendAllRecords(LineChannel& channel) {
+    SnapshotSource::Snapshot snapshot = snapshots_.begin();
+    Statement count = snapshot.prepare(QStringLiteral("select count(*) from vault"));
+    count.step();
+    events_.progress.maximum(int(count.column(0).toLongLong()));
+    Statement select = snapshot.prepare(QStringLiteral("SELECT * FROM vault order by guid"));
+    QStringList columns;
+    for (int i = 0; i < select.columnCount(); ++i) columns.append(select.columnName(i));
+    const RecordJsonWriter writer(columns);
+    // The channel pushes its buffer out whenever a batch of lines has gathered, so no more than
+    // one batch is held here, and a peer that stops reading stalls only this connection.
+    while (select.step()) {
+        channel.queueLine(writer.write(select.currentRow(), NullTimeStamp::Empty));
+        events_.progress.advance();
+    }
+    channel.queueLine(kEndMarker);
+    channel.flush();
 }
 
 void SyncServer::serve(qintptr descriptor) {
     auto socket = std::make_unique<QTcpSocket>();
-    if (!socket->setSocketDescriptor(descriptor)) return;
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(int(descriptor));
+        return;
+    }
     LineChannel channel(std::move(socket));
     channel.setStopFlag(&stopping_);
     channel.setWriteStallLimit(writeStallLimitMs_);
@@ -157,14 +248,7 @@ void SyncServer::serve(qintptr descriptor) {
             } else if (line == kGetRecords) {
                 logLine(log, QStringLiteral("Server: Received data: GET_RECORDS"));
                 logLine(log, QStringLiteral("Server: Entered if GET_RECORDS"));
-                const std::vector<RecordLine> records = readRecordLines(db_, NullTimeStamp::Empty);
-                events_.progress.maximum(int(records.size()));
-                for (const RecordLine& record : records) {
-                    channel.queueLine(record.json);
-                    events_.progress.advance();
-                }
-                channel.queueLine(kEndMarker);
-                channel.flush();
+                sendAllRecords(channel);
                 logLine(log, QStringLiteral("Server: Sent all records to client"));
             } else {
                 logLine(log, QStringLiteral("Server: Received data: "));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHostAddress>
+#include <QSet>
 #include <QString>
 #include <atomic>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/LogSink.h"
+#include "store/Snapshot.h"
 #include "sync/SyncState.h"
 
 class QThread;
@@ -26,13 +28,26 @@ struct ServerEvents {
     Progress progress;  // one GET_RECORDS answer
 };
 
+class LineChannel;
+
 // The sync server: listens on one port, serves each connection on a thread of its own and
 // answers the requests of the sync protocol from the vault.
+//
+// No one host of the network can shut the others out: each address may hold only a few
+// connections, a refused connection is closed at once (and logged once per address), keepalive
+// probes end connections to peers that vanished, and a GET_RECORDS answer is read from a snapshot
+// on a connection of its own and written in batches, so a peer that stops reading holds neither
+// the vault lock nor a copy of the vault.
 class SyncServer {
   public:
     // More simultaneous connections than this are closed as soon as they arrive, so that a flood
     // cannot exhaust the process's threads or descriptors.
     static constexpr int kMaxConnections = 128;
+    // The most simultaneous connections from one remote address.
+    static constexpr int kMaxConnectionsPerHost = 8;
+    // A connection that carries nothing for this long is probed; a peer that answers no probe is
+    // dropped about a minute later.
+    static constexpr int kKeepAliveIdleSeconds = 60;
 
     SyncServer(Database& db, SyncState& state, ServerEvents events);
     ~SyncServer();
@@ -57,10 +72,13 @@ class SyncServer {
     int connectionCount() const;
 
   private:
-    struct Connection;
-    void listen(quint16 port, const QHostAddress& address);
+    struct Connection {
+        std::unique_ptr<QThread> thread;
+        QHostAddress peer;
+    };
     void accept(qintptr descriptor);
     void serve(qintptr descriptor);
+    void sendAllRecords(LineChannel& channel);
     void reapFinished();
 
     Database& db_;
@@ -68,14 +86,19 @@ class SyncServer {
     ServerEvents events_;
 
     std::unique_ptr<QThread> listener_;
+    std::unique_ptr<QThread> warmUp_;  // makes the first read connection ahead
     std::atomic<bool> stopping_{false};
     std::atomic<bool> listening_{false};
     std::atomic<quint16> port_{0};
     QString portText_;
     std::atomic<int> writeStallLimitMs_{30000};
 
+    SnapshotSource snapshots_;
+
     mutable std::mutex connectionsMutex_;
-    std::vector<std::unique_ptr<QThread>> connections_;
+    std::vector<Connection> connections_;
+    // Addresses whose refusal has been logged in this run.
+    QSet<QHostAddress> refusalLogged_;
 };
 
 }  // namespace karvel::sync

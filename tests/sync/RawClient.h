@@ -6,10 +6,12 @@
 
 namespace karvel::test {
 
-// A bare TCP client for speaking to the sync server byte by byte, on 127.0.0.1 only.
+// A bare TCP client for speaking to the sync server byte by byte, on 127.0.0.1 only. from
+// chooses another loopback address as the client's own (127.0.0.2 plays another host).
 class RawClient {
   public:
-    explicit RawClient(quint16 port) {
+    explicit RawClient(quint16 port, const QHostAddress& from = {}) {
+        if (!from.isNull()) socket_.bind(from);
         socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
         connected_ = socket_.waitForConnected(5000);
     }

@@ -80,7 +80,8 @@ class TestSyncCli : public QObject {
     void serveStopsOnEitherSignalWithClientsConnected();
     void serveDebugLinesAndBusyPort();
     void syncFailures();
-    void syncPhaseErrorExitsWithOne();
+    void syncFailureExitsWithOne_data();
+    void syncFailureExitsWithOne();
 };
 
 void TestSyncCli::serveAndSyncBothWays() {
@@ -192,15 +193,42 @@ void TestSyncCli::syncFailures() {
     QCOMPARE(runCli(home, {"sync"}).exitCode, 2);
 }
 
-void TestSyncCli::syncPhaseErrorExitsWithOne() {
+void TestSyncCli::syncFailureExitsWithOne_data() {
+    QTest::addColumn<QStringList>("local");
+    QTest::addColumn<QByteArrayList>("records");
+    QTest::addColumn<QString>("receiveSummary");
+    QTest::addColumn<QString>("error");
+    // The send phase cannot read the reply to its record.
+    QTest::newRow("send phase breaks")
+        << QStringList{QStringLiteral("{A}")} << QByteArrayList{}
+        << QStringLiteral("inserted: 0\r\nupdated: 0\r\nignored: 0\r\ntotal: 0") << QString();
+    // The receive phase goes on past a record it cannot merge, but the run is no success.
+    QTest::newRow("record cannot be merged")
+        << QStringList{}
+        << QByteArrayList{wireRecord(QStringLiteral("{BAD}"),
+                                     QStringLiteral("2024-02-30 00:00:00")),
+                          wireRecord(QStringLiteral("{GOOD}"),
+                                     QStringLiteral("2024-01-01 00:00:00"))}
+        << QStringLiteral("inserted: 1\r\nupdated: 0\r\nignored: 0\r\ntotal: 1")
+        << QStringLiteral("Error inserting record locally:  - ");
+}
+
+void TestSyncCli::syncFailureExitsWithOne() {
+    QFETCH(QStringList, local);
+    QFETCH(QByteArrayList, records);
+    QFETCH(QString, receiveSummary);
+    QFETCH(QString, error);
     TestVault home;
-    makeVault(home, {QStringLiteral("{A}")});
-    FakeServer server([](Peer& peer) {
-        peer.readLine();
-        peer.send("no JSON here");  // the send phase cannot read this reply
+    makeVault(home, local);
+    FakeServer server([&](Peer& peer) {
+        for (qsizetype i = 0; i < local.size(); ++i) {
+            peer.readLine();
+            peer.send("no JSON here");
+        }
         if (peer.readLine() != "GET_COUNT") return;
-        peer.send(sync::countReply(0));
+        peer.send(sync::countReply(records.size()));
         if (peer.readLine() != "GET_RECORDS") return;
+        for (const QByteArray& record : records) peer.send(record);
         peer.send(sync::kEndMarker);
         peer.waitForClose();
     });
@@ -208,10 +236,14 @@ void TestSyncCli::syncPhaseErrorExitsWithOne() {
         runCli(home, {"--password-stdin", "sync", "127.0.0.1", "--port", server.portText()},
                kPasswordLine);
     QCOMPARE(r.exitCode, 1);
+    const QString sendSummary =
+        local.isEmpty()
+            ? QStringLiteral("#OK - Registos enviados com sucesso: \r\n") + counts(0, 0, 0, 0)
+            : QStringLiteral("#ERRO - Ocorreu um erro ao enviar os registos");
     QCOMPARE(r.out,
-             summaries(QStringLiteral("#ERRO - Ocorreu um erro ao enviar os registos"),
-                       QStringLiteral("#OK - Registos recebidos com sucesso\r\n"
-                                      "inserted: 0\r\nupdated: 0\r\nignored: 0\r\ntotal: 0")));
+             summaries(sendSummary, QStringLiteral("#OK - Registos recebidos com sucesso\r\n") +
+                                        receiveSummary));
+    QVERIFY(r.err.contains(error));
 }
 
 QTEST_GUILESS_MAIN(TestSyncCli)

@@ -392,6 +392,9 @@ void TestSyncClient::twoVaultsConverge() {
     SyncServer server(serverDb, serverState, {});
     server.start(0, QString(), QHostAddress::LocalHost);
     const QString port = QString::number(server.port());
+    // The server's first answer of records waits for the key derivation of its read connection,
+    // which takes seconds on a busy machine under the sanitizers.
+    client_->setReplyTimeout(SyncClient::kDefaultReplyTimeoutMs);
 
     const auto fullSync = [&] {
         state_->clearCounters();

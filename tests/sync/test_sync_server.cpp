@@ -52,6 +52,7 @@ class TestSyncServer : public QObject {
     void stopClosesEveryConnectionQuickly();
     void clientThatStopsReadingLosesOnlyItsConnection();
     void floodIsBounded();
+    void oneHostCannotShutOthersOut();
     void startTwiceKeepsThePortAndBusyPortFails();
 
   private:
@@ -65,6 +66,7 @@ class TestSyncServer : public QObject {
     std::atomic<int> progressMax_{-1};
     std::atomic<int> progressSteps_{0};
     QStringList allLogs();
+    int logCount(const QString& prefix);
     // Enough data that a client which stops reading leaves the server stuck writing.
     void fillWithLargeRecords();
 };
@@ -72,6 +74,12 @@ class TestSyncServer : public QObject {
 QStringList TestSyncServer::allLogs() {
     std::lock_guard guard(logMutex_);
     return serverLog_ + clientLog_;
+}
+
+int TestSyncServer::logCount(const QString& prefix) {
+    std::lock_guard guard(logMutex_);
+    return int(std::count_if(serverLog_.cbegin(), serverLog_.cend(),
+                             [&prefix](const QString& line) { return line.startsWith(prefix); }));
 }
 
 void TestSyncServer::fillWithLargeRecords() {
@@ -352,17 +360,85 @@ void TestSyncServer::clientThatStopsReadingLosesOnlyItsConnection() {
 }
 
 void TestSyncServer::floodIsBounded() {
+    // Many hosts, each within its own share, fill every slot; one more host is turned away.
     std::vector<std::unique_ptr<RawClient>> flood;
-    for (int i = 0; i < SyncServer::kMaxConnections; ++i)
-        flood.push_back(std::make_unique<RawClient>(server_->port()));
+    const int hosts = SyncServer::kMaxConnections / SyncServer::kMaxConnectionsPerHost;
+    for (int host = 0; host < hosts; ++host) {
+        const QHostAddress from(QStringLiteral("127.0.1.%1").arg(host + 1));
+        for (int i = 0; i < SyncServer::kMaxConnectionsPerHost; ++i)
+            flood.push_back(std::make_unique<RawClient>(server_->port(), from));
+    }
     QTRY_COMPARE(server_->connectionCount(), SyncServer::kMaxConnections);
-    RawClient refused(server_->port());
+    RawClient refused(server_->port(), QHostAddress(QStringLiteral("127.0.2.1")));
     QVERIFY(refused.closedByServer());
+    QTRY_COMPARE(logCount(QStringLiteral(
+                     "Server: Refused connections from 127.0.2.1: too many connections")),
+                 1);
     flood.clear();
     QTRY_COMPARE(server_->connectionCount(), 0);
     RawClient after(server_->port());
     after.send("GET_COUNT");
     QCOMPARE(after.readLine(), std::optional(QByteArray(R"({"guid":"#COUNT#0"})")));
+}
+
+void TestSyncServer::oneHostCannotShutOthersOut() {
+    fillWithLargeRecords();
+    server_->setWriteStallLimit(120000);  // the stalled reader must outlast the phone's sync
+    const qint64 before = test::recordCount(*db_);
+    // A reader on 127.0.0.3 asks for every record and never reads: far more than the socket
+    // buffers hold, so its answer stalls.
+    RawClient stalled(server_->port(), QHostAddress(QStringLiteral("127.0.0.3")));
+    stalled.socket().setReadBufferSize(1);
+    stalled.send("GET_RECORDS");
+    QTRY_VERIFY(progressSteps_.load() > 0);
+    QCOMPARE(progressMax_.load(), int(before));
+
+    // 127.0.0.2 opens 300 connections and leaves them idle.
+    const QHostAddress flooder(QStringLiteral("127.0.0.2"));
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 300; ++i)
+        idle.push_back(std::make_unique<RawClient>(server_->port(), flooder));
+    QTRY_COMPARE(server_->connectionCount(), 1 + SyncServer::kMaxConnectionsPerHost);
+    int refused = 0;
+    for (const auto& client : idle) refused += client->closedByServer(300) ? 1 : 0;
+    QTRY_COMPARE(logCount(QStringLiteral("Server: Refused connections from 127.0.0.2: "
+                                         "too many connections from this address")),
+                 1);
+
+    // The vault connection is free while the stalled answer waits: the window can write.
+    test::insertRecord(*db_, QStringLiteral("{AFTER}"), QStringLiteral("2024-01-01 00:00:00"));
+
+    // The phone, from yet another address, syncs in full.
+    RawClient phone(server_->port());
+    phone.send(recordLine(QStringLiteral("{PHONE}"), QStringLiteral("2024-03-05 12:00:00")));
+    QCOMPARE(phone.readLine(), std::optional(status("inserted", QStringLiteral("{PHONE}"))));
+    phone.send("GET_COUNT");
+    QCOMPARE(phone.readLine(), std::optional(QByteArray(R"({"guid":"#COUNT#)") +
+                                             QByteArray::number(before + 2) + QByteArray(R"("})")));
+    phone.send("GET_RECORDS");
+    qint64 received = 0;
+    for (;;) {
+        const std::optional<QByteArray> line = phone.readLine(20000);
+        QVERIFY(line);
+        if (*line == kEndMarker) break;
+        ++received;
+    }
+    QCOMPARE(received, before + 2);
+
+    // The stalled reader, once it reads, gets the records as they stood when it asked.
+    stalled.socket().setReadBufferSize(0);
+    qint64 stalledRecords = 0;
+    for (;;) {
+        const std::optional<QByteArray> line = stalled.readLine(20000);
+        QVERIFY(line);
+        if (*line == kEndMarker) break;
+        QVERIFY(!line->contains("{AFTER}") && !line->contains("{PHONE}"));
+        ++stalledRecords;
+    }
+    QCOMPARE(stalledRecords, before);
+    // All but the host's share were refused, and the refusals were logged once.
+    QCOMPARE(refused, 300 - SyncServer::kMaxConnectionsPerHost);
+    QCOMPARE(logCount(QStringLiteral("Server: Refused connections from")), 1);
 }
 
 void TestSyncServer::startTwiceKeepsThePortAndBusyPortFails() {
