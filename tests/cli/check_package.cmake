@@ -1,10 +1,10 @@
 cmake_minimum_required(VERSION 3.25)
 # Checks the Debian package that scripts/package.sh made: the files it holds and what it depends
-# on. Skipped (77) when no package has been made in this source tree.
+# on. Skipped (CTest reads the "no package" line) when no package has been made in this tree.
 file(GLOB debs ${SOURCE}/build/package/karvel_*.deb)
 if(NOT debs)
     message("no package in ${SOURCE}/build/package: run scripts/package.sh first")
-    cmake_language(EXIT 77)
+    return()
 endif()
 list(GET debs 0 deb)
 find_program(DPKG_DEB dpkg-deb REQUIRED)

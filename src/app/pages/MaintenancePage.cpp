@@ -224,7 +224,8 @@ void MaintenancePage::B_Change_Password_Comfirm_025Click() {
     const OpenOutcome reopened = ConnectDataBase(ctx().db, ctx().config.databasePath(), next,
                                                  ctx().messages.incorrectPassword, nav_.log());
     if (!reopened.ok) ctx().dialogs.message(reopened.message);
-    nav_.recordsChanged(lists::All | lists::Editor);
+    nav_.recordsChanged(lists::Vault);
+    nav_.recordsChanged(lists::Types | lists::Categories | lists::Editor);
     ctx().dialogs.message(QStringLiteral("Palavra passe alterada com sucesso"));
 }
 
