@@ -4,7 +4,7 @@
 #
 #   scripts/test.sh [--tsan] [CTEST ARGS...]
 #
-# --tsan builds a ThreadSanitizer tree of the threaded tests only (sync, window, idle lock,
+# --tsan builds a ThreadSanitizer tree of the threaded tests only (sync, window, idle lock, trust,
 # navigation) and runs those; the other arguments go to ctest either way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +20,7 @@ scripts/setup.sh
 if [ $tsan -eq 1 ]; then
   BUILD=build/tsan
   FLAGS=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=-O1 -g" -DKARVEL_TSAN=ON)
-  PATTERN='sync|window|idle|navigation'
+  PATTERN='^test_(sync_|window_|idle_|navigation|trust)'
 else
   BUILD=build/test
   FLAGS=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=-O1 -g" -DKARVEL_SANITIZE=ON)
