@@ -5,7 +5,8 @@
 #   scripts/test.sh [--tsan] [CTEST ARGS...]
 #
 # --tsan builds a ThreadSanitizer tree of the threaded tests only (sync, window, idle lock, trust,
-# navigation) and runs those; the other arguments go to ctest either way.
+# navigation, the maintenance page's long work) and runs those; the other arguments go to ctest
+# either way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +21,7 @@ scripts/setup.sh
 if [ $tsan -eq 1 ]; then
   BUILD=build/tsan
   FLAGS=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=-O1 -g" -DKARVEL_TSAN=ON)
-  PATTERN='^test_(sync_|window_|idle_|navigation|trust)'
+  PATTERN='^test_(sync_|window_|idle_|navigation|trust|maintenance_pages)'
 else
   BUILD=build/test
   FLAGS=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=-O1 -g" -DKARVEL_SANITIZE=ON)

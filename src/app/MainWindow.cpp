@@ -12,15 +12,20 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
+#include "app/LongWork.h"
 #include "app/SecretClipboard.h"
 #include "app/StartupChecks.h"
+#include "app/Widgets.h"
 #include "app/pages/EditorPage.h"
 #include "app/pages/IntroPage.h"
 #include "app/pages/LoginPage.h"
@@ -70,9 +75,25 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     setObjectName(QStringLiteral("TForm1"));
     resize(480, 800);
 
-    tabControl_ = new QStackedWidget(this);
+    // The page stack, with the panel of the long maintenance work below it.
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    tabControl_ = new QStackedWidget(central);
     tabControl_->setObjectName(QStringLiteral("TabControl_Main"));
-    setCentralWidget(tabControl_);
+    column->addWidget(tabControl_, 1);
+    workPanel_ = new QWidget(central);
+    workPanel_->setObjectName(QStringLiteral("Layout_Work"));
+    auto* work = new QVBoxLayout(workPanel_);
+    workCaption_ = makeLabel(workPanel_, QStringLiteral("L_Work"));
+    workBar_ = new QProgressBar(workPanel_);
+    workBar_->setObjectName(QStringLiteral("ProgressBar_Work"));
+    work->addWidget(workCaption_);
+    work->addWidget(workBar_);
+    workPanel_->hide();
+    column->addWidget(workPanel_);
+    setCentralWidget(central);
     navigator_ = new Navigator(ctx_, tabControl_, handOff_);
     cursor_ = new RecordCursor(ctx_.db, this);
     clipboard_ =
@@ -98,6 +119,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     nav.addPage(Page::Intro, intro_);
     connect(&nav, &Navigator::pageChanged, this, [this] { TabControl_MainChange(); });
     wirePages();
+    watchLongWork();
 
     idleTimer_ = new QTimer(this);
     idleTimer_->setObjectName(QStringLiteral("Timer_Idle"));
@@ -138,6 +160,8 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::stopWorkers() {
+    // Long work is not cut off: a password change or a restore half done is worse than a wait.
+    navigator_->longWork().wait();
     sync_->stopAll();
     handOff_->close();
 }
@@ -377,6 +401,8 @@ bool MainWindow::isBackKey(quint16 key, bool keyboardVisible) {
 void MainWindow::FormKeyUp(quint16& key) {
     if (!isBackKey(key, ctx_.keyboardVisible)) return;
     key = 0;
+    // No page is left while long work runs on it.
+    if (navigator_->longWork().busy()) return;
     QWidget* page = currentPage();
     if (page == editor_) {
         editor_->Exit_Tab_EditClick();
@@ -431,7 +457,39 @@ void MainWindow::FormDeactivate() {
 
 void MainWindow::Timer_IdleTimer() {
     idleTimer_->stop();
+    // Long work keeps the vault open until it ends; the lock follows it at once.
+    if (navigator_->longWork().busy()) {
+        lockAfterWork_ = true;
+        return;
+    }
     navigator_->lock();
+}
+
+void MainWindow::watchLongWork() {
+    LongWork& work = navigator_->longWork();
+    connect(&work, &LongWork::started, this, [this](const QString& caption) {
+        workCaption_->setText(caption);
+        workBar_->setRange(0, 0);
+        workPanel_->show();
+        tabControl_->setEnabled(false);
+    });
+    connect(&work, &LongWork::progressed, this, [this](qint64 done, qint64 total) {
+        if (total <= 0) {
+            workBar_->setRange(0, 0);
+            return;
+        }
+        // Per mille, so that counts beyond an int's range still fit the bar.
+        workBar_->setRange(0, 1000);
+        workBar_->setValue(int(std::clamp<qint64>(done * 1000 / total, 0, 1000)));
+    });
+    connect(&work, &LongWork::finished, this, [this] {
+        workPanel_->hide();
+        tabControl_->setEnabled(true);
+        if (lockAfterWork_) {
+            lockAfterWork_ = false;
+            navigator_->lock();
+        }
+    });
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -446,6 +504,11 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // The window stays until the long work ends; the panel says what it is doing.
+    if (navigator_->longWork().busy()) {
+        event->ignore();
+        return;
+    }
     if (QClipboard* clipboard = QApplication::clipboard()) clipboard->setText(QString());
     // The sync threads go first: a merge in progress would otherwise reopen the connection.
     sync_->stopAll();

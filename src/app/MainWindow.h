@@ -9,6 +9,8 @@
 #include "app/Navigator.h"
 #include "platform/LogSink.h"
 
+class QLabel;
+class QProgressBar;
 class QStackedWidget;
 class QTimer;
 class QGraphicsOpacityEffect;
@@ -107,6 +109,8 @@ class MainWindow : public QMainWindow {
     void TabControl_MainChange();
     void connectHelpIcons();
     void wirePages();
+    // The panel of the long maintenance work, and what waits for it.
+    void watchLongWork();
     // The language chosen with a combo (which writes karvel.ini first) or a flag button.
     void chooseLanguage(TLanguage language, bool fromCombo);
     // Applies the current language and moves both combos to it (start-up and login).
@@ -124,6 +128,11 @@ class MainWindow : public QMainWindow {
     RecordCursor* cursor_ = nullptr;
     SecretClipboard* clipboard_ = nullptr;
     QTimer* idleTimer_ = nullptr;
+    // The idle count ran out during long work.
+    bool lockAfterWork_ = false;
+    QWidget* workPanel_ = nullptr;
+    QLabel* workCaption_ = nullptr;
+    QProgressBar* workBar_ = nullptr;
     QPropertyAnimation* pressAnimation_ = nullptr;
     QPointer<QGraphicsOpacityEffect> pressEffect_;
     QObject* keyHook_ = nullptr;

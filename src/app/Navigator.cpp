@@ -6,6 +6,7 @@
 
 #include "app/AppContext.h"
 #include "app/GuiHandOff.h"
+#include "app/LongWork.h"
 #include "maintenance/DebugLog.h"
 
 namespace karvel {
@@ -19,7 +20,11 @@ int slot(Page page) {
 }  // namespace
 
 Navigator::Navigator(AppContext& ctx, QStackedWidget* stack, std::shared_ptr<GuiHandOff> handOff)
-    : QObject(stack), ctx_(ctx), stack_(stack), handOff_(std::move(handOff)) {
+    : QObject(stack),
+      ctx_(ctx),
+      stack_(stack),
+      handOff_(std::move(handOff)),
+      longWork_(new LongWork(handOff_, this)) {
     connect(stack_, &QStackedWidget::currentChanged, this, [this] { stackChanged(); });
 }
 

@@ -17,6 +17,7 @@ namespace karvel {
 
 struct AppContext;
 class GuiHandOff;
+class LongWork;
 
 // The pages of TabControl_Main.
 enum class Page { Login, Update, Main, Edit, Debug, SQL, Sync, Intro };
@@ -107,6 +108,8 @@ class Navigator : public QObject {
     // through the hand-off; debug lines die at their source while the switch is off.
     LogSink memoSink(QPlainTextEdit* memo);
     GuiHandOff& handOff() const { return *handOff_; }
+    // The worker of the long maintenance work; the window watches it.
+    LongWork& longWork() const { return *longWork_; }
 
   signals:
     void pageChanged(karvel::Page now, karvel::Page before);
@@ -128,6 +131,7 @@ class Navigator : public QObject {
     AppContext& ctx_;
     QStackedWidget* stack_;
     std::shared_ptr<GuiHandOff> handOff_;
+    LongWork* longWork_;
     std::array<QWidget*, 8> widgets_{};
     std::array<std::function<void()>, 8> focus_{};
     Page current_ = Page::Login;

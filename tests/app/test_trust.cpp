@@ -67,6 +67,7 @@ void retype(TestApp& app, const char* name, const QString& text) {
 
 void click(TestApp& app, const char* name) {
     QTest::mouseClick(control<QAbstractButton>(app, name), Qt::LeftButton);
+    app.finishLongWork();
 }
 
 // chattr +i for the length of a test: not even root can replace the file then.

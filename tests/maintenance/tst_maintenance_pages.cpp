@@ -7,10 +7,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <condition_variable>
+#include <mutex>
 
+#include "app/LongWork.h"
 #include "app/MainWindow.h"
 #include "app/pages/MaintenancePage.h"
 #include "app/pages/SqlConsolePage.h"
@@ -29,6 +34,36 @@ using namespace karvel::test;
 namespace {
 
 const QString kNewPassword = QStringLiteral("Nov@'Senha9");
+
+// Holds a worker at one point until the test lets it go (or the gate goes).
+class Gate {
+  public:
+    ~Gate() { open(); }
+    // Worker: waits here until open().
+    void pass() {
+        std::unique_lock lock(mutex_);
+        arrived_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+    }
+    bool waitForArrival() {
+        return QTest::qWaitFor([this] {
+            std::lock_guard lock(mutex_);
+            return arrived_;
+        });
+    }
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool arrived_ = false;
+    bool open_ = false;
+};
 
 // A logged-in window on a vault with three records, the maintenance tab showing.
 struct Session {
@@ -60,7 +95,10 @@ struct Session {
         if (!found) qFatal("no control %s", name);
         return found;
     }
-    void click(const char* name) { find<QAbstractButton>(name)->click(); }
+    void click(const char* name) {
+        find<QAbstractButton>(name)->click();
+        app->finishLongWork();
+    }
     void setDebug(bool on) { find<QCheckBox>("c_debug_009")->setChecked(on); }
     QString page() const { return app->window->currentPage()->objectName(); }
     QStringList log() {
@@ -275,6 +313,51 @@ class MaintenancePagesTest : public QObject {
         QCOMPARE(vaultRows(s.db()).size(), 3);
     }
 
+    // While long work runs, the window says what it is doing and takes nothing else: no button,
+    // no back key, no close; an idle lock that falls due waits for the end and then locks.
+    void longWorkHoldsTheWindow() {
+        Session s;
+        Gate gate;  // declared after the session: opened before the window goes, even on failure
+        PasswordChangeSeams seams;
+        seams.checkpoint = [&gate](PasswordChangeStep step) {
+            if (step == PasswordChangeStep::CopyRecords) gate.pass();
+        };
+        s.window().maintenancePage()->setPasswordChangeSeams(seams);
+        s.find<QAbstractButton>("B_Change_Password_014")->click();
+        s.typePasswords(kPassword, kNewPassword, kNewPassword);
+        s.find<QAbstractButton>("B_Change_Password_Comfirm_025")->click();
+        QVERIFY(gate.waitForArrival());
+
+        const LongWork& work = s.window().navigator().longWork();
+        QVERIFY(work.busy());
+        QVERIFY(s.find<QWidget>("Layout_Work")->isVisible());
+        QCOMPARE(s.find<QLabel>("L_Work")->text(), QStringLiteral("A alterar a palavra passe…"));
+        QVERIFY(!s.window().tabControlMain()->isEnabled());
+        QTest::mouseClick(s.find<QAbstractButton>("B_Backup_015"), Qt::LeftButton);
+        QTest::keyClick(s.find<QLineEdit>("v_pass_0"), Qt::Key_Escape);
+        QVERIFY(!s.window().close());
+        QCOMPARE(s.page(), QStringLiteral("Tab_Debug"));
+        QVERIFY(s.window().isVisible());
+
+        s.window().idleTimer()->setInterval(20);
+        s.window().FormDeactivate();
+        QTRY_VERIFY(!s.window().idleTimer()->isActive());
+        QCOMPARE(s.page(), QStringLiteral("Tab_Debug"));
+        QVERIFY(s.dialogs().messages.isEmpty());
+
+        gate.open();
+        s.app->finishLongWork();
+        QVERIFY(!s.find<QWidget>("Layout_Work")->isVisible());
+        QVERIFY(s.window().tabControlMain()->isEnabled());
+        QCOMPARE(s.page(), QStringLiteral("Tab_Login"));
+        // The clicked backup never ran; the change went through under the lock.
+        QCOMPARE(s.dialogs().messages,
+                 QStringList{QStringLiteral("Palavra passe alterada com sucesso")});
+        QVERIFY(QDir(paths::backupFolder(s.vault.documents())).isEmpty());
+        s.app->login(kNewPassword);
+        QCOMPARE(s.page(), QStringLiteral("Tab_Debug"));
+    }
+
     void backupAndRestoreOnTheWindow() {
         Session s;
         s.setDebug(true);
@@ -320,8 +403,13 @@ class MaintenancePagesTest : public QObject {
         const QString in = QDir(s.vault.home()).filePath(QStringLiteral("in.csv"));
         writeFile(in, "c,t,imported one,,,,,,,,,\r\nc,t,imported two,,,,,,,,,\r\n");
         s.dialogs().files.enqueue(in);
+        QSignalSpy progress(&s.window().navigator().longWork(), &LongWork::progressed);
         s.click("B_IMPORT_018");
         QCOMPARE(s.dialogs().fileDialogs.last(), QStringLiteral("Select CSV File"));
+        // However the reports were coalesced, the last one says the whole file is in.
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last().at(0), progress.last().at(1));
+        QCOMPARE(progress.last().at(1).toLongLong(), QFileInfo(in).size());
         QCOMPARE(s.dialogs().messages,
                  QStringList{QStringLiteral(
                      "Import completed successfully.\r\nRecords added: 2 (Karvel CSV)")});

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/LongWork.h"
 #include "app/MainWindow.h"
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -70,6 +71,11 @@ void TestApp::login(const QString& password, const QString& confirmation) {
     window->findChild<QLineEdit*>(QStringLiteral("v_password_2"))->setText(confirmation);
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("B_Login_000")),
                       Qt::LeftButton);
+}
+
+void TestApp::finishLongWork() {
+    const LongWork& work = window->navigator().longWork();
+    if (!QTest::qWaitFor([&] { return !work.busy(); }, 120000)) qFatal("the long work never ends");
 }
 
 }  // namespace karvel::test

@@ -58,6 +58,8 @@ struct TestApp {
 
     // Types into the login boxes and presses the login button.
     void login(const QString& password, const QString& confirmation = {});
+    // Lets the window's long work (backup, import, ...) run to its end, what follows it included.
+    void finishLongWork();
 };
 
 }  // namespace test

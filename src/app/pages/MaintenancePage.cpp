@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
+#include "app/LongWork.h"
 #include "app/Navigator.h"
 #include "app/Widgets.h"
 #include "i18n/UpdateStatus.h"
@@ -35,21 +35,33 @@ const char* const kDebugOnlyControls[] = {"B_Recreate_DB_019", "b_show_dbPath", 
 const QString kOpenEye = QStringLiteral("eye");
 const QString kStruckEye = QStringLiteral("b-eye");
 
-// The window blocks while the long maintenance tasks run; the cursor says so.
-class BusyCursor {
-  public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { release(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-    void release() {
-        if (active_) QGuiApplication::restoreOverrideCursor();
-        active_ = false;
-    }
+// What the long work panel says while each operation runs.
+enum class Work { PasswordChange, Backup, Restore, Purge, Import, Export };
 
-  private:
-    bool active_ = true;
-};
+QString workCaption(Work work, TLanguage language) {
+    const bool pt = language == LangPT;
+    switch (work) {
+        case Work::PasswordChange:
+            return pt ? QStringLiteral("A alterar a palavra passe…")
+                      : QStringLiteral("Changing the master password…");
+        case Work::Backup:
+            return pt ? QStringLiteral("A fazer a cópia de segurança…")
+                      : QStringLiteral("Making the backup…");
+        case Work::Restore:
+            return pt ? QStringLiteral("A repor a cópia de segurança…")
+                      : QStringLiteral("Restoring the backup…");
+        case Work::Purge:
+            return pt ? QStringLiteral("A remover os registos apagados…")
+                      : QStringLiteral("Removing the deleted records…");
+        case Work::Import:
+            return pt ? QStringLiteral("A importar registos…")
+                      : QStringLiteral("Importing records…");
+        case Work::Export:
+            return pt ? QStringLiteral("A exportar registos…")
+                      : QStringLiteral("Exporting records…");
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -210,7 +222,21 @@ void MaintenancePage::B_Change_Password_Comfirm_025Click() {
         ctx().dialogs.message(problem);
         return;
     }
-    if (!ChangeDatabasePassword_2DB(current, next)) {
+    Database& db = ctx().db;
+    const QString folder = passwordWorkFolder(ctx().config.sharedFolder);
+    nav_.longWork().start(workCaption(Work::PasswordChange, ctx().language),
+                          [this, &db, folder, current, next, log = nav_.log(),
+                           seams = seams_](const ProgressCallback&) -> LongWork::Finish {
+                              const PasswordChangeOutcome outcome =
+                                  karvel::ChangeDatabasePassword_2DB(db, folder, current, next, log,
+                                                                     seams);
+                              return [this, outcome, next] { passwordChanged(outcome, next); };
+                          });
+}
+
+void MaintenancePage::passwordChanged(const PasswordChangeOutcome& outcome, const QString& next) {
+    if (!outcome.ok) {
+        ctx().dialogs.message(QStringLiteral("Error: ") + outcome.error);
         ctx().dialogs.message(QStringLiteral("Não foi possível a alterar a palavra passe"));
         // The vault is back under the password in memory; an open connection keeps the idle
         // lock's login a comparison with that password.
@@ -220,6 +246,7 @@ void MaintenancePage::B_Change_Password_Comfirm_025Click() {
         }
         return;
     }
+    if (!outcome.warning.isEmpty()) ctx().dialogs.message(outcome.warning);
     ctx().globalPassword = next;
     const OpenOutcome reopened = ConnectDataBase(ctx().db, ctx().config.databasePath(), next,
                                                  ctx().messages.incorrectPassword, nav_.log());
@@ -229,19 +256,23 @@ void MaintenancePage::B_Change_Password_Comfirm_025Click() {
     ctx().dialogs.message(QStringLiteral("Palavra passe alterada com sucesso"));
 }
 
-bool MaintenancePage::ChangeDatabasePassword_2DB(const QString& oldPassword,
-                                                 const QString& newPassword) {
-    BusyCursor busy;
-    const PasswordChangeOutcome outcome =
-        karvel::ChangeDatabasePassword_2DB(ctx().db, passwordWorkFolder(ctx().config.sharedFolder),
-                                           oldPassword, newPassword, nav_.log(), seams_);
-    busy.release();
-    if (!outcome.ok) {
-        ctx().dialogs.message(QStringLiteral("Error: ") + outcome.error);
-        return false;
-    }
-    if (!outcome.warning.isEmpty()) ctx().dialogs.message(outcome.warning);
-    return true;
+void MaintenancePage::runReporting(const QString& caption, const QString& failurePrefix,
+                                   unsigned refresh,
+                                   std::function<QString(const ProgressCallback&)> job) {
+    nav_.longWork().start(caption,
+                          [this, failurePrefix, refresh, job = std::move(job)](
+                              const ProgressCallback& progress) -> LongWork::Finish {
+                              try {
+                                  const QString done = job(progress);
+                                  return [this, done, refresh] {
+                                      if (!done.isEmpty()) ctx().dialogs.message(done);
+                                      if (refresh != 0) nav_.recordsChanged(refresh);
+                                  };
+                              } catch (const Error& e) {
+                                  const QString failure = failurePrefix + e.message();
+                                  return [this, failure] { ctx().dialogs.message(failure); };
+                              }
+                          });
 }
 
 void MaintenancePage::b_pass_eye_0Click() {
@@ -260,16 +291,12 @@ void MaintenancePage::b_pass_eye_1Click() {
 void MaintenancePage::B_Backup_015Click() {
     log_->clear();
     passwordPanel_->hide();
-    BusyCursor busy;
-    try {
-        const QString path = BackupSQLCipherDatabaseWithAPI(
-            ctx().db, paths::backupFolder(ctx().config.documentsFolder), nav_.log());
-        busy.release();
-        ctx().dialogs.message(QStringLiteral("Backup completed successfully to ") + path);
-    } catch (const Error& e) {
-        busy.release();
-        ctx().dialogs.message(QStringLiteral("Backup failed: ") + e.message());
-    }
+    runReporting(workCaption(Work::Backup, ctx().language), QStringLiteral("Backup failed: "), 0,
+                 [&db = ctx().db, folder = paths::backupFolder(ctx().config.documentsFolder),
+                  log = nav_.log()](const ProgressCallback&) {
+                     return QStringLiteral("Backup completed successfully to ") +
+                            BackupSQLCipherDatabaseWithAPI(db, folder, log);
+                 });
 }
 
 void MaintenancePage::B_Restore_016Click() {
@@ -279,46 +306,35 @@ void MaintenancePage::B_Restore_016Click() {
 }
 
 void MaintenancePage::RestoreWindows() {
-    try {
-        const QString file =
-            ctx().dialogs.openFile(QStringLiteral("Select Sqllite File"),
-                                   QStringLiteral("Sqllite Files (*.db);;All Files (*.*)"));
-        if (file.isEmpty()) {
-            ctx().dialogs.message(QStringLiteral("Não foi selecionado um ficheiro"));
-            return;
-        }
-        RestoreSQLCipherDatabase(file);
-        nav_.recordsChanged(lists::Vault);
-    } catch (const Error& e) {
-        ctx().dialogs.message(QStringLiteral("File open failed: ") + e.message());
+    const QString file =
+        ctx().dialogs.openFile(QStringLiteral("Select Sqllite File"),
+                               QStringLiteral("Sqllite Files (*.db);;All Files (*.*)"));
+    if (file.isEmpty()) {
+        ctx().dialogs.message(QStringLiteral("Não foi selecionado um ficheiro"));
+        return;
     }
+    RestoreSQLCipherDatabase(file);
 }
 
 void MaintenancePage::RestoreSQLCipherDatabase(const QString& backupFileName) {
     ctx().dialogs.message(QStringLiteral("RestoreSQLCipherDatabase: ") + backupFileName);
-    BusyCursor busy;
-    try {
-        karvel::RestoreSQLCipherDatabase(ctx().db, backupFileName, ctx().globalPassword,
-                                         nav_.log());
-        busy.release();
-        ctx().dialogs.message(QStringLiteral("Database restored successfully from ") +
-                              backupFileName);
-    } catch (const Error& e) {
-        busy.release();
-        ctx().dialogs.message(QStringLiteral("Restore failed: ") + e.message());
-    }
+    runReporting(workCaption(Work::Restore, ctx().language), QStringLiteral("Restore failed: "),
+                 lists::Vault,
+                 [&db = ctx().db, backupFileName, password = ctx().globalPassword,
+                  log = nav_.log()](const ProgressCallback&) {
+                     karvel::RestoreSQLCipherDatabase(db, backupFileName, password, log);
+                     return QStringLiteral("Database restored successfully from ") + backupFileName;
+                 });
 }
 
 void MaintenancePage::B_Purge_Deleted_017Click() {
     log_->clear();
     passwordPanel_->hide();
-    try {
-        PurgeDeleted(ctx().db);
-    } catch (const Error& e) {
-        ctx().dialogs.message(e.message());
-        return;
-    }
-    nav_.recordsChanged(lists::Vault);
+    runReporting(workCaption(Work::Purge, ctx().language), {}, lists::Vault,
+                 [&db = ctx().db](const ProgressCallback&) {
+                     PurgeDeleted(db);
+                     return QString();
+                 });
 }
 
 void MaintenancePage::B_IMPORT_018Click() {
@@ -334,21 +350,15 @@ void MaintenancePage::Import_CSV() {
         ctx().dialogs.message(QStringLiteral("No file selected."));
         return;
     }
-    BusyCursor busy;
     CsvImportOptions options;
     options.labels = ImportLabels::forLanguage(ctx().language);
-    CsvImportResult result;
-    try {
-        result = ImportCsvFile(file, ctx().db, options);
-    } catch (const Error& e) {
-        busy.release();
-        ctx().dialogs.message(QStringLiteral("Import failed: ") + e.message());
-        return;
-    }
-    busy.release();
-    ctx().dialogs.message(QStringLiteral("Import completed successfully.\r\n") +
-                          importSummary(result));
-    nav_.recordsChanged(lists::Vault);
+    runReporting(workCaption(Work::Import, ctx().language), QStringLiteral("Import failed: "),
+                 lists::Vault, [&db = ctx().db, file, options](const ProgressCallback& progress) {
+                     CsvImportOptions withProgress = options;
+                     withProgress.progress = progress;
+                     return QStringLiteral("Import completed successfully.\r\n") +
+                            importSummary(ImportCsvFile(file, db, withProgress));
+                 });
 }
 
 void MaintenancePage::B_EXPORT_046Click() {
@@ -361,17 +371,13 @@ void MaintenancePage::B_EXPORT_046Click() {
         ctx().dialogs.message(QStringLiteral("No file selected."));
         return;
     }
-    BusyCursor busy;
-    try {
-        const int written = ExportVaultToCSV(ctx().db, file);
-        busy.release();
-        ctx().dialogs.message(QStringLiteral("Export completed successfully: ") +
-                              QString::number(written) + QStringLiteral(" records written to ") +
-                              file);
-    } catch (const Error& e) {
-        busy.release();
-        ctx().dialogs.message(QStringLiteral("Export failed: ") + e.message());
-    }
+    runReporting(workCaption(Work::Export, ctx().language), QStringLiteral("Export failed: "), 0,
+                 [&db = ctx().db, file](const ProgressCallback& progress) {
+                     const int written = ExportVaultToCSV(db, file, progress);
+                     return QStringLiteral("Export completed successfully: ") +
+                            QString::number(written) + QStringLiteral(" records written to ") +
+                            file;
+                 });
 }
 
 void MaintenancePage::b_CheckUpdatesClick() {

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "maintenance/Progress.h"
 #include "passwords/MasterPasswordChange.h"
 
 class QLineEdit;
@@ -35,7 +36,6 @@ class MaintenancePage : public QWidget {
     void B_Change_Password_014Click();
     void Clear_Passwords();
     void B_Change_Password_Comfirm_025Click();
-    bool ChangeDatabasePassword_2DB(const QString& oldPassword, const QString& newPassword);
     void b_pass_eye_0Click();
     void b_pass_eye_1Click();
 
@@ -60,6 +60,12 @@ class MaintenancePage : public QWidget {
     AppContext& ctx();
     void refreshLists();
     QPushButton* addButton(const QString& name, const QString& caption = {});
+    // The long operations run on the window's long-work worker; what follows them runs here.
+    void passwordChanged(const PasswordChangeOutcome& outcome, const QString& next);
+    // Runs job there under caption; its text is shown when it is not empty and the lists in
+    // refresh are read again, or failurePrefix and the error's text are shown.
+    void runReporting(const QString& caption, const QString& failurePrefix, unsigned refresh,
+                      std::function<QString(const ProgressCallback&)> job);
 
     Navigator& nav_;
     QPlainTextEdit* log_;

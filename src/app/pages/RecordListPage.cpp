@@ -17,6 +17,7 @@
 #include "app/AppContext.h"
 #include "app/ComboLists.h"
 #include "app/ErrorText.h"
+#include "app/LongWork.h"
 #include "app/Navigator.h"
 #include "app/RecordListModel.h"
 #include "app/Widgets.h"
@@ -149,6 +150,13 @@ RecordListPage::RecordListPage(Navigator& nav, RecordCursor& records)
 
     connect(search_, &QLineEdit::textEdited, this, [this] { v_pesquisaTyping(); });
     connect(searchTimer_, &QTimer::timeout, this, [this] { Timer_PesquisaTimer(); });
+    // A search that fell due during long work runs once the work is over.
+    connect(&nav_.longWork(), &LongWork::finished, this, [this] {
+        if (searchPending_ && nav_.isShowing(Page::Main)) {
+            searchPending_ = false;
+            Refresh_Vault();
+        }
+    });
     connect(clearSearch_, &QToolButton::clicked, this, [this] { CornerButton1Click(); });
     connect(clearCategory, &QToolButton::clicked, this, [this] { CornerButton4Click(); });
     connect(clearType, &QToolButton::clicked, this, [this] { CornerButton2Click(); });
@@ -322,6 +330,10 @@ void RecordListPage::v_pesquisaTyping() {
 
 void RecordListPage::Timer_PesquisaTimer() {
     searchTimer_->stop();
+    if (nav_.longWork().busy()) {
+        searchPending_ = true;
+        return;
+    }
     Refresh_Vault();
 }
 

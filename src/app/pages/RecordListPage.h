@@ -95,7 +95,8 @@ class RecordListPage : public QWidget {
     QString rememberedType_;
     bool followingCursor_ = false;
     bool groupsPending_ = false;
-    // A search typed but not yet run when the page was left; it runs when the page shows again.
+    // A search typed but not yet run when the page was left or long work began; it runs when the
+    // page shows again or the work ends.
     bool searchPending_ = false;
 };
 
