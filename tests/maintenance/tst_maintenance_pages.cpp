@@ -331,7 +331,7 @@ class MaintenancePagesTest : public QObject {
         const LongWork& work = s.window().navigator().longWork();
         QVERIFY(work.busy());
         QVERIFY(s.find<QWidget>("Layout_Work")->isVisible());
-        QCOMPARE(s.find<QLabel>("L_Work")->text(), QStringLiteral("A alterar a palavra passe…"));
+        QCOMPARE(s.find<QLabel>("L_Work")->text(), QStringLiteral("A alterar a palavra-passe…"));
         QVERIFY(!s.window().tabControlMain()->isEnabled());
         QTest::mouseClick(s.find<QAbstractButton>("B_Backup_015"), Qt::LeftButton);
         QTest::keyClick(s.find<QLineEdit>("v_pass_0"), Qt::Key_Escape);

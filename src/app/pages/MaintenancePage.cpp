@@ -42,7 +42,7 @@ QString workCaption(Work work, TLanguage language) {
     const bool pt = language == LangPT;
     switch (work) {
         case Work::PasswordChange:
-            return pt ? QStringLiteral("A alterar a palavra passe…")
+            return pt ? QStringLiteral("A alterar a palavra-passe…")
                       : QStringLiteral("Changing the master password…");
         case Work::Backup:
             return pt ? QStringLiteral("A fazer a cópia de segurança…")
