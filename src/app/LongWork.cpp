@@ -15,9 +15,7 @@ LongWork::~LongWork() {
 
 bool LongWork::start(const QString& caption, Job job) {
     if (busy_) return false;
-    wait();  // a worker whose Finish was handed over may still be returning
     busy_ = true;
-    caption_ = caption;
     progress_.done = 0;
     progress_.total = -1;
     progress_.waiting = false;
@@ -49,7 +47,6 @@ void LongWork::report(qint64 done, qint64 total) {
 void LongWork::end(const Finish& finish) {
     wait();
     busy_ = false;
-    caption_.clear();
     emit finished();
     if (finish) finish();
 }

@@ -37,7 +37,6 @@ class LongWork : public QObject {
 
     // From start() until the job's Finish has been handed to the GUI thread.
     bool busy() const { return busy_; }
-    QString caption() const { return caption_; }
 
     // Runs job on the worker; caption says what is being done. False, and nothing runs, while
     // another job is busy.
@@ -66,7 +65,6 @@ class LongWork : public QObject {
     std::thread thread_;
     Progress progress_;
     bool busy_ = false;
-    QString caption_;
 };
 
 }  // namespace karvel

@@ -152,10 +152,7 @@ RecordListPage::RecordListPage(Navigator& nav, RecordCursor& records)
     connect(searchTimer_, &QTimer::timeout, this, [this] { Timer_PesquisaTimer(); });
     // A search that fell due during long work runs once the work is over.
     connect(&nav_.longWork(), &LongWork::finished, this, [this] {
-        if (searchPending_ && nav_.isShowing(Page::Main)) {
-            searchPending_ = false;
-            Refresh_Vault();
-        }
+        if (nav_.isShowing(Page::Main)) runPendingSearch();
     });
     connect(clearSearch_, &QToolButton::clicked, this, [this] { CornerButton1Click(); });
     connect(clearCategory, &QToolButton::clicked, this, [this] { CornerButton4Click(); });
@@ -317,10 +314,13 @@ void RecordListPage::pageChanged(int now) {
         }
         return;
     }
-    if (searchPending_) {
-        searchPending_ = false;
-        Refresh_Vault();
-    }
+    runPendingSearch();
+}
+
+void RecordListPage::runPendingSearch() {
+    if (!searchPending_) return;
+    searchPending_ = false;
+    Refresh_Vault();
 }
 
 void RecordListPage::v_pesquisaTyping() {

@@ -69,6 +69,8 @@ class RecordListPage : public QWidget {
   private:
     void followCursor(int row);
     void pageChanged(int now);
+    // Runs the search that waited for the page or for long work, if one did.
+    void runPendingSearch();
     void widenColumn();
 
     Navigator& nav_;
