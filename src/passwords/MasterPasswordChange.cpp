@@ -99,10 +99,14 @@ QStringList passwordWorkFiles(const QString& workFolder, const QString& kind,
 QStringList recoverInterruptedPasswordChange(const QString& vaultPath, const QString& workFolder) {
     QStringList done;
     if (!QFileInfo(workFolder).isDir()) return done;
+    // A folder that another user can write could hold a file planted to take the vault's place.
+    ensureOwnerOnlyFolder(workFolder);
     const WorkFolderLock lock(workFolder);
     if (!lock.held()) return done;
     if (!QFileInfo::exists(vaultPath)) {
-        const QStringList parked = passwordWorkFiles(workFolder, kOld, vaultPath);
+        QStringList parked = passwordWorkFiles(workFolder, kOld, vaultPath);
+        // Only a file this user wrote goes back, never a link to somewhere else.
+        parked.removeIf([](const QString& path) { return !isOwnRegularFile(path); });
         if (!parked.isEmpty()) {
             if (!QFile::rename(parked.first(), vaultPath))
                 throw Error(QStringLiteral("Could not move ") + parked.first() +

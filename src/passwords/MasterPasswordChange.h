@@ -29,10 +29,11 @@ QStringList passwordWorkFiles(const QString& workFolder, const QString& kind,
 
 // Finishes or undoes a change that was cut off (power cut, kill), before any password is known:
 // when the vault file is missing and a parked "old_" file of it exists, the newest one moves back
-// (the old password works again); every "tmp_" file of the vault goes. A parked file beside a
-// present vault stays until discardParkedVaultFiles. Does nothing while another process holds the
-// work folder for a change. Returns what it did, one line each; throws Error when a parked file
-// cannot be moved back.
+// (the old password works again); every "tmp_" file of the vault goes. Only a regular file of this
+// user moves back, never a link. A parked file beside a present vault stays until
+// discardParkedVaultFiles. Makes the work folder owner-only (as ensureOwnerOnlyFolder) and does
+// nothing more while another process holds it for a change. Returns what it did, one line each;
+// throws Error when the folder belongs to another user or a parked file cannot be moved back.
 QStringList recoverInterruptedPasswordChange(const QString& vaultPath, const QString& workFolder);
 
 // After a successful login to db's vault: counts its records (proving the file readable with the

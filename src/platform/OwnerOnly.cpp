@@ -1,5 +1,6 @@
 #include "platform/OwnerOnly.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -38,15 +39,61 @@ bool restrictToOwner(const QString& path) {
     return ::chmod(file.constData(), info.st_mode & 0700) == 0;
 }
 
+namespace {
+
+// Takes group and other bits off every regular file of this user directly in the folder open at
+// folderFd; links are not followed.
+void restrictFilesToOwner(int folderFd) {
+    const int listFd = ::dup(folderFd);
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0) ::close(listFd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat info {};
+        if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
+            ::fchmodat(folderFd, entry->d_name, info.st_mode & 0700, 0);
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
 void ensureOwnerOnlyFolder(const QString& folder) {
     const QString clean = QDir::cleanPath(folder);
-    if (QFileInfo(clean).isDir()) return;
-    const QString parent = QFileInfo(clean).path();
     const QByteArray dir = QFile::encodeName(clean);
-    if (QDir().mkpath(parent) && (::mkdir(dir.constData(), 0700) == 0 || errno == EEXIST) &&
-        QFileInfo(clean).isDir())
-        return;
-    throw Error(QStringLiteral("Could not create the folder ") + folder);
+    const auto openFolder = [&dir] {
+        return ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    };
+    int fd = openFolder();
+    if (fd < 0 && errno == ENOENT && QDir().mkpath(QFileInfo(clean).path()) &&
+        (::mkdir(dir.constData(), 0700) == 0 || errno == EEXIST))
+        fd = openFolder();
+    if (fd < 0) throw Error(QStringLiteral("Could not create the folder ") + folder);
+    // Checked and changed through one descriptor, so that what is checked is what is changed.
+    struct stat info {};
+    QString problem;
+    if (::fstat(fd, &info) != 0) {
+        problem = QStringLiteral("Could not read the folder ") + folder;
+    } else if (info.st_uid != ::geteuid()) {
+        problem = QStringLiteral("The folder ") + folder +
+                  QStringLiteral(" belongs to another user; move it away and try again");
+    } else if ((info.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0) {
+        problem = QStringLiteral("Could not make the folder ") + folder +
+                  QStringLiteral(" private to its owner");
+    } else {
+        restrictFilesToOwner(fd);
+    }
+    ::close(fd);
+    if (!problem.isEmpty()) throw Error(problem);
+}
+
+bool isOwnRegularFile(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+           info.st_uid == ::geteuid();
 }
 
 }  // namespace karvel

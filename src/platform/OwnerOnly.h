@@ -19,8 +19,13 @@ bool createOwnerOnlyFile(const QString& path);
 // older Karvel). Does nothing when path is missing or not a regular file; true unless chmod failed.
 bool restrictToOwner(const QString& path);
 
-// Creates folder with mode 0700 (its missing parents with the usual mode); an existing folder is
-// left as it is. Throws Error when the folder cannot be made.
+// Makes folder owner-only: creates it with mode 0700 (its missing parents with the usual mode), or
+// sets an existing one (or the folder a link at its place leads to) to 0700 and takes group and
+// other bits off the regular files directly in it, which older Karvel versions left readable by
+// all. Throws Error when that folder belongs to another user, is not a folder or cannot be made.
 void ensureOwnerOnlyFolder(const QString& folder);
+
+// True when path itself (not the target of a link) is a regular file of this process's user.
+bool isOwnRegularFile(const QString& path);
 
 }  // namespace karvel
