@@ -57,8 +57,11 @@ void Database::openLocked() {
     if (db_) return;
     if (path_.isEmpty()) throw Error(QStringLiteral("no database has been set"));
 
+    // SQLite's name for a database that lives in memory only; no file of that name may appear.
+    // (The connection is opened without SQLITE_OPEN_URI, so "file:" names are ordinary files.)
+    const bool inMemory = path_ == QLatin1String(":memory:");
     const QFileInfo info(path_);
-    const bool existed = info.exists();
+    const bool existed = !inMemory && info.exists();
     // SQLite would silently turn an empty file into a new vault keyed with whatever was typed.
     if (existed && info.isFile() && info.size() == 0)
         throw Error(QStringLiteral("file is not a database"));
@@ -67,7 +70,7 @@ void Database::openLocked() {
     if (existed) {
         for (const char* suffix : {"", "-wal", "-shm"})
             restrictToOwner(path_ + QLatin1String(suffix));
-    } else {
+    } else if (!inMemory) {
         createOwnerOnlyFile(path_);
     }
 
@@ -97,7 +100,7 @@ void Database::openLocked() {
         registerSearchFunctions(db);
     } catch (...) {
         sqlite3_close_v2(db);
-        if (!existed) QFile::remove(path_);
+        if (!existed && !inMemory) QFile::remove(path_);
         throw;
     }
     db_ = db;

@@ -43,6 +43,8 @@ class TestDatabase : public QObject {
     void unusableFilesAreRefused_data();
     void unusableFilesAreRefused();
     void closedConnectionReopensOnNextStatement();
+    void inMemoryNameMakesNoFile_data();
+    void inMemoryNameMakesNoFile();
     void sqlcipherShellOpensTheVault_data();
     void sqlcipherShellOpensTheVault();
     void recreateTableEmptiesVaultKeepsSettings();
@@ -200,6 +202,33 @@ void TestDatabase::closedConnectionReopensOnNextStatement() {
     QVERIFY(!db.isOpen());
     QCOMPARE(db.query(QStringLiteral("select count(*) from vault")).rows[0][0].toLongLong(), 1);
     QVERIFY(db.isOpen());
+}
+
+void TestDatabase::inMemoryNameMakesNoFile_data() {
+    QTest::addColumn<bool>("staleFile");
+    QTest::newRow("nothing in the folder") << false;
+    QTest::newRow("an empty file of that name left by an older build") << true;
+}
+
+void TestDatabase::inMemoryNameMakesNoFile() {
+    QFETCH(bool, staleFile);
+    TestVault vault;
+    const QString here = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(vault.home()));
+    const QString name = QStringLiteral(":memory:");
+    if (staleFile) writeFile(QStringLiteral("./") + name, {});  // a bare ":" name is a resource
+    const QStringList before = QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    {
+        Database db;
+        const OpenOutcome created = CreateDatabase(db, name, kPassword, kWrong, LogSink());
+        QVERIFY2(created.ok, qPrintable(created.message));
+        db.exec(QStringLiteral("insert into vault (guid) values ('{A}')"));
+        QCOMPARE(db.query(QStringLiteral("select count(*) from vault")).rows[0][0].toLongLong(), 1);
+    }
+    const QStringList after = QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QVERIFY(QDir::setCurrent(here));
+    QCOMPARE(after, before);
+    if (staleFile) QCOMPARE(QFileInfo(QDir(vault.home()).filePath(name)).size(), qint64(0));
 }
 
 void TestDatabase::sqlcipherShellOpensTheVault_data() {
