@@ -30,6 +30,7 @@ int runImport(CliContext& ctx, const QStringList& args) {
         const CsvImportResult result = ImportCsvFile(parsed.positionals.first(), ctx.db, options);
         progress.finish();
         printOut(importSummary(result));
+        for (const QString& line : importLeftOutReport(result, ctx.language)) printError(line);
         return kSuccess;
     } catch (const Error& e) {
         progress.finish();
@@ -45,7 +46,9 @@ const CommandRegistrar registrar(
      "fields from category to notes, no header line) or the CSV export of KeePassXC,\n"
      "Bitwarden, Chrome/Chromium or Firefox, known by its header line. --format F\n"
      "forces one of: karvel, keepassxc, bitwarden, chrome, firefox. Reads the master\n"
-     "password first. Prints the number of records added and the format.",
+     "password first. Prints the number of records added and the format; records of\n"
+     "Karvel's own format with fewer than 12 fields (skipped) or more (cut to 12)\n"
+     "are counted on standard error, with the lines where the first ones start.",
      runImport});
 
 }  // namespace

@@ -3,8 +3,9 @@
 namespace karvel::cli {
 
 bool parseCommandArgs(const char* command, const QStringList& args, int positionals,
-                      const QStringList& valueOptions, ParsedArgs& parsed) {
-    parsed = parseArgs(args, valueOptions, {});
+                      const QStringList& valueOptions, ParsedArgs& parsed,
+                      const QStringList& flagOptions) {
+    parsed = parseArgs(args, valueOptions, flagOptions);
     if (parsed.error.isEmpty() && parsed.positionals.size() != positionals) {
         parsed.error =
             QLatin1String(command) + (positionals == 0 ? QStringLiteral(" takes no file")

@@ -8,8 +8,9 @@
 namespace karvel::cli {
 
 // Parses a maintenance command's arguments: exactly `positionals` plain arguments and only the
-// given value options. On a mistake it prints why and returns false (exit with kUsage).
+// given value options and flags. On a mistake it prints why and returns false (exit with kUsage).
 bool parseCommandArgs(const char* command, const QStringList& args, int positionals,
-                      const QStringList& valueOptions, ParsedArgs& parsed);
+                      const QStringList& valueOptions, ParsedArgs& parsed,
+                      const QStringList& flagOptions = {});
 
 }  // namespace karvel::cli

@@ -29,7 +29,27 @@ QString csvRecord(const QStringList& fields) {
     return line;
 }
 
-int ExportVaultToCSV(Database& db, const QString& fileName, const ProgressCallback& progress) {
+QString spreadsheetSafe(const QString& value) {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (value.isEmpty() || !formulaStarts.contains(value.front())) return value;
+    return QLatin1Char('\'') + value;
+}
+
+QString exportSpreadsheetWarning(TLanguage language) {
+    if (language == LangEN)
+        return QStringLiteral(
+            "This file is for importing into Karvel. It is not safe to open in a spreadsheet as "
+            "it is: a value that begins with =, +, -, @ or a tab can run as a formula. For "
+            "viewing, write a copy with karvel-cli export --spreadsheet-safe.");
+    return QStringLiteral(
+        "Este ficheiro serve para importar no Karvel. Não é seguro abri-lo numa folha de cálculo "
+        "tal como está: um valor que comece por =, +, -, @ ou uma tabulação pode ser executado "
+        "como fórmula. Para consulta, escreva uma cópia com karvel-cli export "
+        "--spreadsheet-safe.");
+}
+
+int ExportVaultToCSV(Database& db, const QString& fileName, const ProgressCallback& progress,
+                     CsvExportUse use) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Could not write ") + fileName + QStringLiteral(": ") +
@@ -57,7 +77,10 @@ int ExportVaultToCSV(Database& db, const QString& fileName, const ProgressCallba
         QStringList fields;
         while (select.step()) {
             fields.clear();
-            for (int i = 0; i < 12; ++i) fields.append(select.column(i).toString());
+            for (int i = 0; i < 12; ++i) {
+                const QString value = select.column(i).toString();
+                fields.append(use == CsvExportUse::Spreadsheet ? spreadsheetSafe(value) : value);
+            }
             out.append(csvRecord(fields).toUtf8());
             out.append("\r\n");
             ++written;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "maintenance/CsvReader.h"
+#include "maintenance/Rfc4180.h"
 #include "platform/Error.h"
 #include "store/Database.h"
 #include "store/Guid.h"
@@ -76,32 +77,65 @@ void bindRecord(Statement& insert, const QStringList& fields) {
 
 int importForeign(QIODevice& device, Database& db, CsvFormat format,
                   const CsvImportOptions& options) {
-    CsvTable table;
-    std::optional<ForeignEntries> entries;
-    try {
-        const QByteArray bytes = device.readAll();
-        if (device.size() > 0 && bytes.size() != device.size())
-            throw Error(QStringLiteral("could not read the file: ") + device.errorString());
-        table = readRfc4180(bytes);
-        entries.emplace(table, format, options.labels);
-    } catch (const Error& e) {
-        throw Error(QStringLiteral("Error importing CSV: ") + e.message());
-    }
     return inOneTransaction(db, kInsertWithTimesSql, [&](Statement& insert) {
-        const qsizetype total = entries->size();
-        for (qsizetype i = 0; i < total; ++i) {
-            const ForeignRecord record = entries->at(i);
-            bindRecord(insert, record.fields);
-            insert.bind(14, record.createdAt);
-            insert.bind(15, record.updatedAt);
+        const qint64 total = device.isSequential() ? -1 : device.size();
+        CsvReader reader(device);
+        ForeignEntries entries(reader, format, options.labels);
+        ForeignRecord entry;
+        int added = 0;
+        while (entries.next(entry)) {
+            bindRecord(insert, entry.fields);
+            insert.bind(14, entry.createdAt);
+            insert.bind(15, entry.updatedAt);
             insert.run();
-            if (options.progress) options.progress(i + 1, total);
+            ++added;
+            if (options.progress) options.progress(device.pos(), total);
         }
-        return int(total);
+        return added;
     });
 }
 
+CsvImportResult importOwnFormat(QIODevice& device, Database& db, const ImportProgress& progress) {
+    CsvImportResult result;
+    result.added = inOneTransaction(db, kInsertSql, [&](Statement& insert) {
+        const qint64 total = device.isSequential() ? -1 : device.size();
+        CsvReader reader(device);
+        QStringList values;
+        int added = 0;
+        while (!reader.atEnd()) {
+            const qint64 line = reader.line();
+            ParseCSVLine(reader, values);
+            if (progress) progress(device.pos(), total);
+            if (values.size() < 12) {
+                // An empty or blank line is spacing, not a record that went missing.
+                const bool blank = values.size() == 1 && values.constFirst().trimmed().isEmpty();
+                if (!blank) result.skipped.add(line);
+                continue;
+            }
+            if (values.size() > 12) result.cut.add(line);
+            bindRecord(insert, values);
+            insert.run();
+            ++added;
+        }
+        return added;
+    });
+    return result;
+}
+
+// "3, 7" or, past the lines kept, "1, 2, 3, 4, 5, ...".
+QString lineList(const LeftOutRecords& rows) {
+    QStringList lines;
+    for (const qint64 line : rows.firstLines) lines.append(QString::number(line));
+    if (rows.count > rows.firstLines.size()) lines.append(QStringLiteral("..."));
+    return lines.join(QStringLiteral(", "));
+}
+
 }  // namespace
+
+void LeftOutRecords::add(qint64 line) {
+    ++count;
+    if (firstLines.size() < kShown) firstLines.append(line);
+}
 
 int ImportCSVToSQLCipher(const QString& csvFileName, Database& db) {
     QFile file(csvFileName);
@@ -110,21 +144,25 @@ int ImportCSVToSQLCipher(const QString& csvFileName, Database& db) {
 }
 
 int ImportCSVToSQLCipher(QIODevice& device, Database& db, const ImportProgress& progress) {
-    return inOneTransaction(db, kInsertSql, [&](Statement& insert) {
-        const qint64 total = device.isSequential() ? -1 : device.size();
-        CsvReader reader(device);
-        QStringList values;
-        int added = 0;
-        while (!reader.atEnd()) {
-            ParseCSVLine(reader, values);
-            if (progress) progress(device.pos(), total);
-            if (values.size() < 12) continue;
-            bindRecord(insert, values);
-            insert.run();
-            ++added;
-        }
-        return added;
-    });
+    return importOwnFormat(device, db, progress).added;
+}
+
+QStringList importLeftOutReport(const CsvImportResult& result, TLanguage language) {
+    const bool en = language == LangEN;
+    QStringList report;
+    const auto add = [&](const LeftOutRecords& rows, const QString& what) {
+        if (rows.count == 0) return;
+        const bool one = rows.count == 1;
+        const QString lines = en ? (one ? QStringLiteral("line ") : QStringLiteral("lines "))
+                                 : (one ? QStringLiteral("linha ") : QStringLiteral("linhas "));
+        report.append(what + QString::number(rows.count) + QStringLiteral(" (") + lines +
+                      lineList(rows) + QLatin1Char(')'));
+    };
+    add(result.skipped, en ? QStringLiteral("Rows skipped (fewer than 12 fields): ")
+                           : QStringLiteral("Linhas ignoradas (menos de 12 campos): "));
+    add(result.cut, en ? QStringLiteral("Rows cut to their first 12 fields (more than 12): ")
+                       : QStringLiteral("Linhas cortadas nos 12 primeiros campos (mais de 12): "));
+    return report;
 }
 
 QString importSummary(const CsvImportResult& result) {
@@ -153,10 +191,7 @@ CsvImportResult ImportCsvFile(const QString& fileName, Database& db,
     std::optional<CsvFormat> format = options.format;
     // A header never spans lines, so the first line tells the format.
     if (!format) format = detectCsvFormat(QByteArrayView(file.peek(64 * 1024)));
-    if (!format || *format == CsvFormat::Karvel) {
-        result.added = ImportCSVToSQLCipher(file, db, options.progress);
-        return result;
-    }
+    if (!format || *format == CsvFormat::Karvel) return importOwnFormat(file, db, options.progress);
     result.format = *format;
     result.added = importForeign(file, db, *format, options);
     return result;

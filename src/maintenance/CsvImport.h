@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "maintenance/CsvFormat.h"
@@ -13,7 +14,7 @@ namespace karvel {
 
 class Database;
 
-// An import reports bytes of the file for the program's own format, entries for the others.
+// An import reports how many bytes of the file it has read.
 using ImportProgress = ProgressCallback;
 
 // Adds one record with a fresh guid for every record of the file that has at least 12 fields
@@ -30,9 +31,21 @@ struct CsvImportOptions {
     ImportProgress progress;
 };
 
+// Records of the program's own format that were not taken whole: how many, and the lines where the
+// first kShown of them start.
+struct LeftOutRecords {
+    static constexpr int kShown = 5;
+    int count = 0;
+    QList<qint64> firstLines;
+
+    void add(qint64 line);
+};
+
 struct CsvImportResult {
     int added = 0;
     CsvFormat format = CsvFormat::Karvel;
+    LeftOutRecords skipped;  // fewer than 12 fields; empty and blank lines are not counted
+    LeftOutRecords cut;      // more than 12 fields, imported with their first 12
 };
 
 // Imports the program's own format as above, or another manager's export (known by its header
@@ -44,6 +57,10 @@ CsvImportResult ImportCsvFile(const QString& fileName, Database& db,
 
 // "Records added: N (Format CSV)", the last word of an import.
 QString importSummary(const CsvImportResult& result);
+
+// One line for the records skipped and one for those cut, in the interface language; none when
+// every record was taken whole.
+QStringList importLeftOutReport(const CsvImportResult& result, TLanguage language);
 
 // The foreign format whose header opens these bytes, if any; reads the first line only.
 std::optional<CsvFormat> detectCsvFormat(QByteArrayView start);

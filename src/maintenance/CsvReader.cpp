@@ -132,53 +132,55 @@ int CsvReader::next() {
     return c;
 }
 
-QStringView CsvReader::available() {
-    ensure(1);
-    return QStringView(buffer_).mid(pos_);
+int CsvReader::peek() {
+    if (!ensure(1)) return kEnd;
+    const char16_t c = buffer_.at(pos_).unicode();
+    return c == u'\n' || c == u'\r' ? kLineEnd : c;
 }
 
-bool CsvReader::nextIsQuote() {
-    return ensure(1) && buffer_.at(pos_) == QLatin1Char('"');
+qsizetype CsvReader::takeUntil(char16_t stopA, char16_t stopB, QString& field) {
+    ensure(1);
+    const QStringView ahead = QStringView(buffer_).mid(pos_);
+    qsizetype run = 0;
+    while (run < ahead.size()) {
+        const char16_t u = ahead[run].unicode();
+        if (u == stopA || u == stopB || u == u'\r' || u == u'\n') break;
+        ++run;
+    }
+    field.append(ahead.first(run));
+    pos_ += run;
+    return run;
+}
+
+void RecordLength::add(qsizetype units) {
+    length_ += units;
+    if (length_ > CsvReader::kMaxRecordLength) {
+        throw Error(QStringLiteral("the record on line ") + QString::number(firstLine_) +
+                    QStringLiteral(" is longer than ") +
+                    QString::number(CsvReader::kMaxRecordLength) + QStringLiteral(" characters"));
+    }
 }
 
 void ParseCSVLine(CsvReader& reader, QStringList& values) {
     values.clear();
     QString field;
     bool quoted = false;
-    const qint64 firstLine = reader.line();
-    qsizetype length = 0;
     // Commas count too: a line of nothing but commas would otherwise make endless empty fields.
-    auto grow = [&](qsizetype units) {
-        length += units;
-        if (length > CsvReader::kMaxRecordLength) {
-            throw Error(QStringLiteral("the record on line ") + QString::number(firstLine) +
-                        QStringLiteral(" is longer than ") +
-                        QString::number(CsvReader::kMaxRecordLength) +
-                        QStringLiteral(" characters"));
-        }
-    };
+    RecordLength length(reader.line());
     for (;;) {
         if (reader.atEnd()) return;
         for (;;) {
             // Ordinary characters go over in runs; only the four special ones are looked at alone.
-            const QStringView ahead = reader.available();
-            qsizetype run = 0;
-            while (run < ahead.size()) {
-                const char16_t u = ahead[run].unicode();
-                if (u == u'"' || u == u',' || u == u'\r' || u == u'\n') break;
-                ++run;
-            }
+            const qsizetype run = reader.takeUntil(u'"', u',', field);
             if (run > 0) {
-                grow(run);
-                field.append(ahead.first(run));
-                reader.consume(run);
+                length.add(run);
                 continue;
             }
             const int c = reader.next();
             if (c == CsvReader::kLineEnd || c == CsvReader::kEnd) break;
-            grow(1);
+            length.add(1);
             if (c == '"') {
-                if (reader.nextIsQuote()) {
+                if (reader.peek() == '"') {
                     reader.next();
                     field.append(QLatin1Char('"'));
                 } else {
@@ -195,7 +197,7 @@ void ParseCSVLine(CsvReader& reader, QStringList& values) {
             values.append(field);
             return;
         }
-        grow(2);
+        length.add(2);
         field.append(QStringLiteral("\r\n"));
     }
 }

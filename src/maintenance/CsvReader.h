@@ -28,12 +28,12 @@ class CsvReader {
     bool atEnd();
     // The next UTF-16 unit, kLineEnd for one line end, or kEnd.
     int next();
-    // True when the next character is a double quote (on the same line).
-    bool nextIsQuote();
-    // The characters read ahead so far (at least one unless at the end), for scanning in bulk;
-    // consume() moves past the first count of them, which must hold no line end.
-    QStringView available();
-    void consume(qsizetype count) { pos_ += count; }
+    // What next() would return, without moving.
+    int peek();
+    // Moves the ordinary characters ahead onto field in bulk, up to a line end or stopA or stopB,
+    // but only as many as are read ahead already: returns how many it took, 0 when a line end, a
+    // stop character or the end comes next.
+    qsizetype takeUntil(char16_t stopA, char16_t stopB, QString& field);
     // The line (from 1) on which the next character stands.
     qint64 line() const { return line_; }
 
@@ -54,6 +54,18 @@ class CsvReader {
     bool lastByteWasCR_ = false;
     qint64 bytesRead_ = 0;
     qint64 expectedSize_ = -1;
+};
+
+// Counts the UTF-16 units of one record, commas and line ends included, and fails with Error once
+// they pass CsvReader::kMaxRecordLength, naming the line where the record starts.
+class RecordLength {
+  public:
+    explicit RecordLength(qint64 firstLine) : firstLine_(firstLine) {}
+    void add(qsizetype units);
+
+  private:
+    qint64 firstLine_;
+    qsizetype length_ = 0;
 };
 
 // Reads the next record into values (cleared first), one entry per field: commas separate fields;

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QUrl>
 
+#include "maintenance/CsvReader.h"
+#include "maintenance/Rfc4180.h"
 #include "platform/Error.h"
 
 namespace karvel {
@@ -70,32 +72,36 @@ ImportLabels ImportLabels::forLanguage(TLanguage language) {
             QStringLiteral("URL:"), QStringLiteral("TOTP:")};
 }
 
-ForeignEntries::ForeignEntries(const CsvTable& table, CsvFormat format, const ImportLabels& labels)
-    : table_(table), format_(format), labels_(labels) {
+ForeignEntries::ForeignEntries(CsvReader& reader, CsvFormat format, const ImportLabels& labels)
+    : reader_(reader), format_(format), labels_(labels) {
     const QList<QStringList> headers = csvFormatHeaders(format);
-    if (table.records.isEmpty()) return;
-    const QStringList& first = table.records.constFirst();
-    if (headers.contains(first)) {
-        header_ = first;
-        first_ = 1;
-    } else {
-        for (const QStringList& header : headers) {
-            if (header.size() == first.size()) header_ = header;
-        }
-        if (header_.isEmpty())
-            throw Error(QStringLiteral("line %1: %2 fields, but a %3 export has %4")
-                            .arg(table.lines.constFirst())
-                            .arg(first.size())
-                            .arg(csvFormatName(format))
-                            .arg(headers.constFirst().size()));
+    if (!readRfc4180Record(reader_, record_, line_)) return;
+    if (headers.contains(record_)) {
+        header_ = record_;
+        return;
     }
-    for (qsizetype i = first_; i < table.records.size(); ++i) {
-        if (table.records.at(i).size() != header_.size())
-            throw Error(QStringLiteral("line %1: %2 fields where the header has %3")
-                            .arg(table.lines.at(i))
-                            .arg(table.records.at(i).size())
-                            .arg(header_.size()));
+    for (const QStringList& header : headers) {
+        if (header.size() == record_.size()) header_ = header;
     }
+    if (header_.isEmpty())
+        throw Error(QStringLiteral("line %1: %2 fields, but a %3 export has %4")
+                        .arg(line_)
+                        .arg(record_.size())
+                        .arg(csvFormatName(format))
+                        .arg(headers.constFirst().size()));
+    pending_ = true;
+}
+
+bool ForeignEntries::next(ForeignRecord& entry) {
+    if (!pending_ && !readRfc4180Record(reader_, record_, line_)) return false;
+    pending_ = false;
+    if (record_.size() != header_.size())
+        throw Error(QStringLiteral("line %1: %2 fields where the header has %3")
+                        .arg(line_)
+                        .arg(record_.size())
+                        .arg(header_.size()));
+    entry = map(record_);
+    return true;
 }
 
 QString ForeignEntries::value(const QStringList& record, const char* column) const {
@@ -103,8 +109,7 @@ QString ForeignEntries::value(const QStringList& record, const char* column) con
     return index < 0 ? QString() : record.at(index);
 }
 
-ForeignRecord ForeignEntries::at(qsizetype i) const {
-    const QStringList& r = table_.records.at(first_ + i);
+ForeignRecord ForeignEntries::map(const QStringList& r) const {
     QString category, type = QStringLiteral("Login"), title, user, password, url, totp, notes;
     ForeignRecord out;
     switch (format_) {

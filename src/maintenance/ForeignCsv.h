@@ -6,9 +6,10 @@
 
 #include "i18n/Language.h"
 #include "maintenance/CsvFormat.h"
-#include "maintenance/Rfc4180.h"
 
 namespace karvel {
+
+class CsvReader;
 
 // The labels that imported entries get for their four values, in the interface language.
 struct ImportLabels {
@@ -28,26 +29,30 @@ struct ForeignRecord {
     QVariant updatedAt;
 };
 
-// The entries of another manager's export, mapped to vault records one at a time.
+// The entries of another manager's export, read from the file and mapped to vault records one at
+// a time, so that the file's size never matters for memory.
 class ForeignEntries {
   public:
-    // Takes the table's first record as the header when it is one of the format's headers;
-    // otherwise every record is an entry in the columns of the header with as many fields.
-    // Fails with Error, naming the line where the record starts, when a record has another number
-    // of fields than the header.
-    ForeignEntries(const CsvTable& table, CsvFormat format, const ImportLabels& labels);
+    // Reads the first record: the header when it is one of the format's headers; otherwise the
+    // first entry, in the columns of the header with as many fields. Fails with Error, naming the
+    // line, when no header of the format has that many fields.
+    ForeignEntries(CsvReader& reader, CsvFormat format, const ImportLabels& labels);
 
-    qsizetype size() const { return table_.records.size() - first_; }
-    ForeignRecord at(qsizetype i) const;
+    // The next entry; false when none is left. Fails with Error, naming the line where the record
+    // starts, when a record has another number of fields than the header.
+    bool next(ForeignRecord& entry);
 
   private:
     QString value(const QStringList& record, const char* column) const;
+    ForeignRecord map(const QStringList& record) const;
 
-    const CsvTable& table_;
+    CsvReader& reader_;
     CsvFormat format_;
     ImportLabels labels_;
     QStringList header_;
-    qsizetype first_ = 0;
+    QStringList record_;
+    qint64 line_ = 0;
+    bool pending_ = false;  // record_ is an entry not yet handed out
 };
 
 }  // namespace karvel

@@ -1,99 +1,63 @@
 #include "maintenance/Rfc4180.h"
 
-#include <QStringDecoder>
+#include <QBuffer>
 
+#include "maintenance/CsvReader.h"
 #include "platform/Error.h"
 
 namespace karvel {
 
-namespace {
-
-bool isLineEnd(QChar c) {
-    return c == u'\n' || c == u'\r';
+bool readRfc4180Record(CsvReader& reader, QStringList& fields, qint64& line) {
+    fields.clear();
+    while (reader.peek() == CsvReader::kLineEnd) reader.next();
+    if (reader.peek() == CsvReader::kEnd) return false;
+    line = reader.line();
+    RecordLength length(line);
+    QString field;
+    for (;;) {
+        if (reader.peek() == '"') {
+            reader.next();
+            length.add(1);
+            for (;;) {
+                for (qsizetype run; (run = reader.takeUntil(u'"', u'"', field)) > 0;)
+                    length.add(run);
+                const int c = reader.next();
+                if (c == CsvReader::kEnd)
+                    throw Error(QStringLiteral("the quotation opened in the record on line %1 "
+                                               "is never closed")
+                                    .arg(line));
+                if (c == CsvReader::kLineEnd) {
+                    length.add(2);
+                    field.append(QStringLiteral("\r\n"));
+                    continue;
+                }
+                length.add(1);
+                if (reader.peek() != '"') break;
+                reader.next();
+                length.add(1);
+                field.append(u'"');
+            }
+        }
+        // A plain field, or what some writers leave after a closing quote: taken as it is.
+        for (qsizetype run; (run = reader.takeUntil(u',', u',', field)) > 0;) length.add(run);
+        fields.append(field);
+        field.clear();
+        if (reader.next() != ',') return true;
+        length.add(1);
+    }
 }
-
-// Moves past one line end at i (CR LF counts as one).
-qsizetype skipLineEnd(const QString& text, qsizetype i) {
-    if (text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') return i + 2;
-    return i + 1;
-}
-
-QString decode(QByteArrayView bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    QString text = decoder(bytes);
-    if (decoder.hasError() || text.contains(QChar(0)))
-        throw Error(QStringLiteral("the file is not UTF-8 text"));
-    return text;
-}
-
-}  // namespace
 
 CsvTable readRfc4180(QByteArrayView bytes) {
-    const QString text = decode(bytes);
-    const qsizetype n = text.size();
+    QByteArray copy = bytes.toByteArray();
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    CsvReader reader(buffer);
     CsvTable table;
-    qsizetype i = 0;
-    qint64 line = 1;
-    while (i < n) {
-        if (isLineEnd(text.at(i))) {
-            i = skipLineEnd(text, i);
-            ++line;
-            continue;
-        }
-        const qint64 recordLine = line;
-        QStringList fields;
-        QString field;
-        for (;;) {
-            if (i < n && text.at(i) == u'"') {
-                ++i;
-                for (;;) {
-                    if (i >= n)
-                        throw Error(QStringLiteral("the quotation opened in the record on line %1 "
-                                                   "is never closed")
-                                        .arg(recordLine));
-                    const QChar c = text.at(i);
-                    if (c == u'"') {
-                        if (i + 1 < n && text.at(i + 1) == u'"') {
-                            field.append(u'"');
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    if (isLineEnd(c)) {
-                        field.append(QStringLiteral("\r\n"));
-                        i = skipLineEnd(text, i);
-                        ++line;
-                        continue;
-                    }
-                    // Copy the run of ordinary characters in one go.
-                    qsizetype end = i + 1;
-                    while (end < n && text.at(end) != u'"' && !isLineEnd(text.at(end))) ++end;
-                    field.append(QStringView(text).sliced(i, end - i));
-                    i = end;
-                }
-            }
-            // A plain field, or what some writers leave after a closing quote: taken as it is.
-            qsizetype end = i;
-            while (end < n && text.at(end) != u',' && !isLineEnd(text.at(end))) ++end;
-            field.append(QStringView(text).sliced(i, end - i));
-            i = end;
-            fields.append(field);
-            field.clear();
-            if (i < n && text.at(i) == u',') {
-                ++i;
-                continue;
-            }
-            break;
-        }
+    QStringList fields;
+    qint64 line = 0;
+    while (readRfc4180Record(reader, fields, line)) {
         table.records.append(fields);
-        table.lines.append(recordLine);
-        if (i < n) {
-            i = skipLineEnd(text, i);
-            ++line;
-        }
+        table.lines.append(line);
     }
     return table;
 }

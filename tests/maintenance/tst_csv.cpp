@@ -289,6 +289,57 @@ class CsvTest : public QObject {
         QVERIFY(vaultRows(db).isEmpty());
     }
 
+    // The import's rule stays (short records skipped, long ones cut to 12 fields), but the result
+    // names them, by the line where each record starts; empty and blank lines are only spacing.
+    void leftOutRecordsAreReported_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<QStringList>("english");
+        QTest::addColumn<QStringList>("portuguese");
+        QTest::newRow("short, long, a short one over two lines, spacing")
+            << twelve("a") +
+                   "\n"
+                   "only,eleven,fields,1,2,3,4,5,6,7,8\n"
+                   "\n"
+                   "   \n" +
+                   twelve("b") +
+                   ",an unquoted, comma in the notes\n"
+                   "x,\"two\nlines\",y\r\n" +
+                   twelve("c")
+            << 3
+            << QStringList{"Rows skipped (fewer than 12 fields): 2 (lines 2, 6)",
+                           "Rows cut to their first 12 fields (more than 12): 1 (line 5)"}
+            << QStringList{"Linhas ignoradas (menos de 12 campos): 2 (linhas 2, 6)",
+                           "Linhas cortadas nos 12 primeiros campos (mais de 12): 1 (linha 5)"};
+        QTest::newRow("more than five of each: the first five lines")
+            << QByteArray("s\n").repeated(7) + (twelve("l") + ",x\n").repeated(6) << 6
+            << QStringList{"Rows skipped (fewer than 12 fields): 7 (lines 1, 2, 3, 4, 5, ...)",
+                           "Rows cut to their first 12 fields (more than 12): 6 (lines 8, 9, "
+                           "10, 11, 12, ...)"}
+            << QStringList{"Linhas ignoradas (menos de 12 campos): 7 (linhas 1, 2, 3, 4, 5, ...)",
+                           "Linhas cortadas nos 12 primeiros campos (mais de 12): 6 (linhas 8, "
+                           "9, 10, 11, 12, ...)"};
+        QTest::newRow("every record whole")
+            << twelve("a") + "\n\n" + twelve("b") << 2 << QStringList{} << QStringList{};
+    }
+
+    void leftOutRecordsAreReported() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, added);
+        QFETCH(QStringList, english);
+        QFETCH(QStringList, portuguese);
+        TestVault vault;
+        Database db;
+        vault.create(db);
+        const QString path = QDir(vault.home()).filePath(QStringLiteral("in.csv"));
+        writeFile(path, file);
+        const CsvImportResult result = ImportCsvFile(path, db, {});
+        QCOMPARE(result.added, added);
+        QCOMPARE(vaultRows(db).size(), added);
+        QCOMPARE(importLeftOutReport(result, LangEN), english);
+        QCOMPARE(importLeftOutReport(result, LangPT), portuguese);
+    }
+
     // One endless line is refused after the first megabyte instead of filling the memory.
     void hugeSingleLine() {
         TestVault vault;
@@ -345,13 +396,14 @@ class CsvTest : public QObject {
         TestVault vault;
         Database db;
         vault.create(db);
-        const QStringList tricky = {QStringLiteral("Ação \"quoted\", comma"),
-                                    QStringLiteral("line 1\r\nline 2"),
-                                    QStringLiteral("\""),
-                                    QStringLiteral(""),
-                                    QStringLiteral("  blanks  "),
-                                    QStringLiteral("x,\"y\"\r\n\"z"),
-                                    QStringLiteral("ñ😀")};
+        const QStringList tricky = {
+            QStringLiteral("Ação \"quoted\", comma"), QStringLiteral("line 1\r\nline 2"),
+            QStringLiteral("\""), QStringLiteral(""), QStringLiteral("  blanks  "),
+            QStringLiteral("x,\"y\"\r\n\"z"), QStringLiteral("ñ😀"),
+            // What a spreadsheet would run comes back as it was.
+            QStringLiteral("=HYPERLINK(\"http://x\")"), QStringLiteral("+1"), QStringLiteral("-1"),
+            QStringLiteral("@SUM(1)"), QStringLiteral("\tTab"),
+            QStringLiteral("\r\nline break first")};
         for (int i = 0; i < tricky.size(); ++i) {
             QVariantList values = {QStringLiteral("{G%1}").arg(i)};
             for (int f = 0; f < 12; ++f) values.append(tricky.at((i + f) % tricky.size()));

@@ -2,9 +2,11 @@
 // vault records, and the refusal of a file whose rows do not match its header.
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include "maintenance/CsvImport.h"
+#include "maintenance/CsvReader.h"
 #include "maintenance/Rfc4180.h"
 #include "platform/Error.h"
 #include "store/Database.h"
@@ -90,9 +92,13 @@ class ForeignCsvTest : public QObject {
         QTest::newRow("not UTF-8") << QByteArray(
                                           "Fran\xE7"
                                           "a")
-                                   << QStringLiteral("the file is not UTF-8 text");
+                                   << QStringLiteral(
+                                          "the file is not UTF-8 text (invalid byte sequence on "
+                                          "line 1); save it as UTF-8 and import it again");
         QTest::newRow("NUL") << QByteArray("a\0b", 3)
-                             << QStringLiteral("the file is not UTF-8 text");
+                             << QStringLiteral(
+                                    "the file holds a NUL character on line 1, so it is not a "
+                                    "text file");
     }
     void rfc4180Refuses() {
         QFETCH(QByteArray, bytes);
@@ -218,6 +224,42 @@ class ForeignCsvTest : public QObject {
             QCOMPARE(e.message(), QStringLiteral("Error importing CSV: ") + message);
         }
         QCOMPARE(importedRows(db).size(), 1);
+    }
+
+    // Entries are read one at a time, each bounded like the program's own records: a record that
+    // does not fit is refused where it stands, however large the rest of the file (here a sparse
+    // gigabyte of NUL bytes that a whole-file reading would take into memory first).
+    void readsEntryByEntry_data() {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("message");
+        const QByteArray header("name,url,username,password\n");
+        const QByteArray rows = QByteArray("a,https://a.example,u,p\n").repeated(8192);
+        QTest::newRow("a short row before a sparse gigabyte")
+            << header + "site\n" + rows << (qint64(1) << 30)
+            << QStringLiteral("line 2: 1 fields where the header has 4");
+        QTest::newRow("a record over the bound")
+            << header + rows + "a," + QByteArray(CsvReader::kMaxRecordLength, 'x') + ",u,p\n"
+            << qint64(0)
+            << QStringLiteral("the record on line 8194 is longer than 1048576 characters");
+    }
+    void readsEntryByEntry() {
+        QFETCH(QByteArray, start);
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+        TestVault vault;
+        Database db;
+        vault.create(db);
+        const QString file = QDir(vault.home()).filePath(QStringLiteral("big.csv"));
+        writeFile(file, start);
+        if (size > 0) QVERIFY(QFile::resize(file, size));
+        try {
+            ImportCsvFile(file, db, {});
+            QFAIL("imported");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), QStringLiteral("Error importing CSV: ") + message);
+        }
+        QVERIFY(importedRows(db).isEmpty());
     }
 
     void formatIsForcedOrLeftToTheOwnReader() {

@@ -139,6 +139,58 @@ class MaintenanceCliTest : public QObject {
         QCOMPARE(r.code, 1);
     }
 
+    // Standard output stays what scripts read; what the import left out goes to standard error.
+    void importNamesWhatItLeftOut() {
+        CliVault v;
+        const QString csv = QDir(v.vault.home()).filePath(QStringLiteral("rows.csv"));
+        writeFile(csv,
+                  "c,t,whole,,,,,,,,,\n"
+                  "c,t,short\n"
+                  "\n"
+                  "c,t,long,,,,,,,,,notes, with a comma\n");
+        const Run r = v.run({QStringLiteral("import"), csv}, {kPassword});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("Records added: 2 (Karvel CSV)\n"));
+        QCOMPARE(r.err, QStringLiteral("Linhas ignoradas (menos de 12 campos): 1 (linha 2)\n"
+                                       "Linhas cortadas nos 12 primeiros campos (mais de 12): 1 "
+                                       "(linha 4)\n"));
+    }
+
+    // The export for the import keeps every value as it is; the copy for viewing makes the values
+    // that a spreadsheet would run show as text.
+    void spreadsheetSafeCopy() {
+        CliVault v;
+        {
+            Database db;
+            db.setConnection(v.path, kPassword);
+            db.exec(QStringLiteral("DELETE FROM vault"));
+            db.exec(
+                QStringLiteral("INSERT INTO vault (guid, category, type, description, "
+                               "field1_label, field1_value, field2_label, field2_value, "
+                               "field3_label, notes) VALUES ('{F}', ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {QStringLiteral("=cmd|' /C calc'!A0"), QStringLiteral("+1"), QStringLiteral("-1"),
+                 QStringLiteral("@SUM(1)"), QStringLiteral("\tx"), QStringLiteral("\r\nx"),
+                 QStringLiteral("a=b"), QStringLiteral(" =x"), QStringLiteral("notes")});
+        }
+        const QString plain = QDir(v.vault.home()).filePath(QStringLiteral("plain.csv"));
+        const QString safe = QDir(v.vault.home()).filePath(QStringLiteral("safe.csv"));
+        QCOMPARE(v.run({QStringLiteral("export"), plain}, {kPassword}).code, 0);
+        Run r = v.run({QStringLiteral("export"), QStringLiteral("--spreadsheet-safe"), safe},
+                      {kPassword});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("Records exported: 1 to ") + safe + QLatin1Char('\n'));
+        QCOMPARE(readFile(plain),
+                 QByteArray("\xEF\xBB\xBF=cmd|' /C calc'!A0,+1,-1,@SUM(1),\tx,\"\r\nx\",a=b, =x,,,,"
+                            "notes\r\n"));
+        QCOMPARE(readFile(safe), QByteArray("\xEF\xBB\xBF'=cmd|' /C calc'!A0,'+1,'-1,'@SUM(1),'\tx,"
+                                            "\"'\r\nx\",a=b, =x,,,,notes\r\n"));
+
+        r = v.run({QStringLiteral("export"), QStringLiteral("--help")}, {});
+        QCOMPARE(r.code, 0);
+        for (const char* said : {"not safe to open in a", "--spreadsheet-safe", "not for import"})
+            QVERIFY2(r.out.simplified().contains(QLatin1String(said)), said);
+    }
+
     void backupAndRestore() {
         CliVault v;
         const QString dir = QDir(v.vault.home()).filePath(QStringLiteral("Cópias 'de' \"x\""));

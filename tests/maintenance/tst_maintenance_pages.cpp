@@ -20,6 +20,7 @@
 #include "app/pages/MaintenancePage.h"
 #include "app/pages/SqlConsolePage.h"
 #include "i18n/UpdateStatus.h"
+#include "maintenance/CsvExport.h"
 #include "maintenance/DebugLog.h"
 #include "maintenance/SqlConsole.h"
 #include "passwords/MasterPasswordChange.h"
@@ -401,7 +402,7 @@ class MaintenancePagesTest : public QObject {
     void importAndExportOnTheWindow() {
         Session s;
         const QString in = QDir(s.vault.home()).filePath(QStringLiteral("in.csv"));
-        writeFile(in, "c,t,imported one,,,,,,,,,\r\nc,t,imported two,,,,,,,,,\r\n");
+        writeFile(in, "c,t,imported one,,,,,,,,,\r\nc,t,imported two,,,,,,,,,\r\nshort\r\n");
         s.dialogs().files.enqueue(in);
         QSignalSpy progress(&s.window().navigator().longWork(), &LongWork::progressed);
         s.click("B_IMPORT_018");
@@ -412,7 +413,8 @@ class MaintenancePagesTest : public QObject {
         QCOMPARE(progress.last().at(1).toLongLong(), QFileInfo(in).size());
         QCOMPARE(s.dialogs().messages,
                  QStringList{QStringLiteral(
-                     "Import completed successfully.\r\nRecords added: 2 (Karvel CSV)")});
+                     "Import completed successfully.\r\nRecords added: 2 (Karvel CSV)\r\n"
+                     "Linhas ignoradas (menos de 12 campos): 1 (linha 3)")});
         QCOMPARE(vaultRows(s.db()).size(), 5);
 
         // Another manager's export: the labels in the interface language, the format named.
@@ -449,10 +451,13 @@ class MaintenancePagesTest : public QObject {
         s.click("B_EXPORT_046");
         s.click("B_EXPORT_046");
         QCOMPARE(s.dialogs().fileDialogs, QStringList(2, QStringLiteral("Export to CSV File")));
-        QCOMPARE(s.dialogs().messages,
-                 QStringList(
-                     {QStringLiteral("Export completed successfully: 4 records written to ") + out,
-                      QStringLiteral("No file selected.")}));
+        QCOMPARE(
+            s.dialogs().messages,
+            QStringList({QStringLiteral("Export completed successfully: 4 records written to ") +
+                             out + QStringLiteral("\r\n") + exportSpreadsheetWarning(LangPT),
+                         QStringLiteral("No file selected.")}));
+        QVERIFY(exportSpreadsheetWarning(LangPT).contains(QStringLiteral("folha de cálculo")));
+        QVERIFY(exportSpreadsheetWarning(LangEN).contains(QStringLiteral("not safe to open")));
         const QByteArray written = readFile(out);
         QVERIFY(written.contains("imported two") && written.contains("gamma"));
         QVERIFY(!written.contains("beta"));

@@ -353,11 +353,16 @@ void MaintenancePage::Import_CSV() {
     CsvImportOptions options;
     options.labels = ImportLabels::forLanguage(ctx().language);
     runReporting(workCaption(Work::Import, ctx().language), QStringLiteral("Import failed: "),
-                 lists::Vault, [&db = ctx().db, file, options](const ProgressCallback& progress) {
+                 lists::Vault,
+                 [&db = ctx().db, file, options,
+                  language = ctx().language](const ProgressCallback& progress) {
                      CsvImportOptions withProgress = options;
                      withProgress.progress = progress;
-                     return QStringLiteral("Import completed successfully.\r\n") +
-                            importSummary(ImportCsvFile(file, db, withProgress));
+                     const CsvImportResult result = ImportCsvFile(file, db, withProgress);
+                     return (QStringList{QStringLiteral("Import completed successfully."),
+                                         importSummary(result)} +
+                             importLeftOutReport(result, language))
+                         .join(QStringLiteral("\r\n"));
                  });
 }
 
@@ -371,13 +376,14 @@ void MaintenancePage::B_EXPORT_046Click() {
         ctx().dialogs.message(QStringLiteral("No file selected."));
         return;
     }
-    runReporting(workCaption(Work::Export, ctx().language), QStringLiteral("Export failed: "), 0,
-                 [&db = ctx().db, file](const ProgressCallback& progress) {
-                     const int written = ExportVaultToCSV(db, file, progress);
-                     return QStringLiteral("Export completed successfully: ") +
-                            QString::number(written) + QStringLiteral(" records written to ") +
-                            file;
-                 });
+    runReporting(
+        workCaption(Work::Export, ctx().language), QStringLiteral("Export failed: "), 0,
+        [&db = ctx().db, file, language = ctx().language](const ProgressCallback& progress) {
+            const int written = ExportVaultToCSV(db, file, progress);
+            return QStringLiteral("Export completed successfully: ") + QString::number(written) +
+                   QStringLiteral(" records written to ") + file + QStringLiteral("\r\n") +
+                   exportSpreadsheetWarning(language);
+        });
 }
 
 void MaintenancePage::b_CheckUpdatesClick() {
