@@ -104,16 +104,31 @@ const QList<Command>& registeredCommands() {
     return commandList();
 }
 
+namespace {
+
+void writeLine(std::ostream& stream, int fd, const QString& text) {
+    static const bool outIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+    static const bool errIsTerminal = ::isatty(STDERR_FILENO) == 1;
+    const bool terminal = fd == STDOUT_FILENO ? outIsTerminal : errIsTerminal;
+    stream << (terminal ? escapeControls(text) : text).toLocal8Bit().constData() << std::endl;
+}
+
+}  // namespace
+
 void printError(const QString& text) {
     // One line per failure: the message's own line breaks become blanks.
     QString line = text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
         .replace(QLatin1Char('\n'), QLatin1Char(' '));
-    std::cerr << line.toLocal8Bit().constData() << std::endl;
+    writeLine(std::cerr, STDERR_FILENO, line);
 }
 
 void printOut(const QString& text) {
-    std::cout << text.toLocal8Bit().constData() << std::endl;
+    writeLine(std::cout, STDOUT_FILENO, text);
+}
+
+void printLogLine(const QString& text) {
+    writeLine(std::cerr, STDERR_FILENO, text);
 }
 
 QString CliContext::readPassword(const QString& prompt) {

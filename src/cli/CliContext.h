@@ -36,9 +36,13 @@ struct CliContext {
     bool openVault();
 };
 
-// Prints one line to standard error / standard output.
+// Prints one line to standard error / standard output. On a terminal, control characters show as
+// escapes (escapeControls), so that a value from the vault, which a peer may have written, cannot
+// drive the terminal; to a pipe or a file the text goes as it is.
 void printError(const QString& text);
 void printOut(const QString& text);
+// A log line to standard error, its line breaks kept, escaped on a terminal like the above.
+void printLogLine(const QString& text);
 
 // A command of the tool. run() receives the arguments after the command name.
 struct Command {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <iostream>
 #include <memory>
 #include <mutex>
 
+#include "cli/CliContext.h"
 #include "platform/LogSink.h"
 
 namespace karvel::cli {
@@ -15,7 +15,7 @@ inline LogSink threadSafeStderrLog(bool debug) {
     return [debug, mutex](const QString& line, LogLevel level) {
         if (level == LogLevel::Debug && !debug) return;
         std::lock_guard guard(*mutex);
-        std::cerr << line.toLocal8Bit().constData() << std::endl;
+        printLogLine(line);
     };
 }
 

@@ -1,7 +1,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <cstdio>
-#include <iostream>
 
 #include "cli/CliContext.h"
 #include "passwords/MasterPasswordChange.h"
@@ -89,8 +88,7 @@ int main(int argc, char** argv) {
     ctx.messages = loginMessages(ctx.language);
     const bool debug = ctx.debug;
     ctx.log = [debug](const QString& line, LogLevel level) {
-        if (debug || level == LogLevel::Always)
-            std::cerr << line.toLocal8Bit().constData() << std::endl;
+        if (debug || level == LogLevel::Always) printLogLine(line);
     };
 
     try {

@@ -1,4 +1,9 @@
 // karvel-cli list: the window's list query from a terminal.
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <QTest>
 
 #include "tests/cli/CliRunner.h"
@@ -6,6 +11,53 @@
 
 using namespace karvel;
 using namespace karvel::test;
+
+namespace {
+
+struct TerminalRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs karvel-cli with standard output and/or standard error on a pseudo-terminal (in raw mode, so
+// the bytes arrive as written), the other streams on pipes.
+TerminalRun runOnTerminal(const TestVault& vault, const QStringList& args, const QByteArray& input,
+                          bool outOnTerminal, bool errOnTerminal) {
+    int master = -1;
+    int slave = -1;
+    termios raw{};
+    cfmakeraw(&raw);
+    if (::openpty(&master, &slave, nullptr, &raw, nullptr) != 0) qFatal("no pseudo-terminal");
+    QProcess cli;
+    cli.setProcessEnvironment(vault.environment());
+    cli.setChildProcessModifier([slave, outOnTerminal, errOnTerminal] {
+        if (outOnTerminal) ::dup2(slave, STDOUT_FILENO);
+        if (errOnTerminal) ::dup2(slave, STDERR_FILENO);
+        ::close(slave);
+    });
+    cli.start(qEnvironmentVariable("KARVEL_CLI"), args);
+    ::close(slave);
+    if (!cli.waitForStarted()) qFatal("karvel-cli did not start");
+    cli.write(input);
+    cli.closeWriteChannel();
+    cli.waitForFinished(60000);
+    // The child has gone, so the terminal holds all it wrote; then reading it fails.
+    QByteArray terminal;
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) terminal.append(buffer, n);
+    ::close(master);
+    TerminalRun run;
+    run.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    run.out = outOnTerminal ? terminal : cli.readAllStandardOutput();
+    run.err = errOnTerminal ? terminal : cli.readAllStandardError();
+    return run;
+}
+
+const QString kHostile = QStringLiteral("Banco \x1b]0;owned\x07 \x1b[2J \u009b31m end\ttab");
+
+}  // namespace
 
 class TestCliList : public QObject {
     Q_OBJECT
@@ -17,10 +69,13 @@ class TestCliList : public QObject {
     void refusals();
     void folds_data();
     void folds();
+    void controlsReachNoTerminal_data();
+    void controlsReachNoTerminal();
 
   private:
     std::unique_ptr<TestVault> vault_;
     std::unique_ptr<TestVault> folds_;
+    std::unique_ptr<TestVault> hostile_;
 };
 
 void TestCliList::initTestCase() {
@@ -61,6 +116,10 @@ void TestCliList::initTestCase() {
                 .value2 = QStringLiteral("riscas")},
                {.guid = QStringLiteral("{12}"), .description = QStringLiteral("ﬁnanças")},
                {.guid = QStringLiteral("{13}"), .description = QStringLiteral("angela plain")}});
+    // A peer may send a description that would drive a terminal.
+    hostile_ = std::make_unique<TestVault>();
+    makeVault(*hostile_, {{.guid = QStringLiteral("{H}"), .description = kHostile}});
+
     // Peers may send NULL texts; a NULL counts as empty and hides nothing else.
     Database db;
     db.setConnection(folds_->databasePath(), kPassword);
@@ -157,6 +216,43 @@ void TestCliList::folds() {
     for (const QString& line : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         listed.append(line.section(QLatin1Char('\t'), 0, 0));
     QCOMPARE(listed, guids);
+}
+
+// On a terminal, control characters (tab aside) show as escapes, on whichever stream is one; a
+// pipe gets the stored bytes as they are.
+void TestCliList::controlsReachNoTerminal_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("outOnTerminal");
+    QTest::addColumn<bool>("errOnTerminal");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    const QByteArray escaped = "Banco \\x1b]0;owned\\x07 \\x1b[2J \\u009b31m end\ttab\n";
+    QTest::newRow("standard output a terminal")
+        << QStringList{"--password-stdin", "list"} << true << false << 0 << escaped << QByteArray();
+    QTest::newRow("standard output a pipe: the bytes as stored")
+        << QStringList{"--password-stdin", "list"} << false << true << 0 << kHostile.toUtf8() + '\n'
+        << QByteArray();
+    QTest::newRow("standard error a terminal")
+        << QStringList{"--password-stdin", "list", "--\x1b[2J"} << false << true << 2
+        << QByteArray() << QByteArray("unknown option --\\x1b[2J\n");
+    QTest::newRow("standard error a pipe")
+        << QStringList{"--password-stdin", "list", "--\x1b[2J"} << true << false << 2
+        << QByteArray() << QByteArray("unknown option --\x1b[2J\n");
+}
+
+void TestCliList::controlsReachNoTerminal() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, outOnTerminal);
+    QFETCH(bool, errOnTerminal);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const TerminalRun r =
+        runOnTerminal(*hostile_, args, kPassword.toUtf8() + '\n', outOnTerminal, errOnTerminal);
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.out, out);
+    QCOMPARE(r.err, err);
 }
 
 QTEST_GUILESS_MAIN(TestCliList)
