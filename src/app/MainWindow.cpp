@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPropertyAnimation>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QThread>
@@ -22,8 +23,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/InactivityWatch.h"
 #include "app/LongWork.h"
 #include "app/SecretClipboard.h"
+#include "app/SessionWatcher.h"
 #include "app/StartupChecks.h"
 #include "app/Widgets.h"
 #include "app/pages/EditorPage.h"
@@ -125,6 +128,16 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     idleTimer_->setObjectName(QStringLiteral("Timer_Idle"));
     idleTimer_->setInterval(ctx_.config.idleLockMs);
     connect(idleTimer_, &QTimer::timeout, this, [this] { Timer_IdleTimer(); });
+    inactivity_ = new InactivityWatch(ctx_.config.inactivityLockMs
+                                          ? *ctx_.config.inactivityLockMs
+                                          : InactivityWatch::intervalFrom(ctx_.config.iniPath()),
+                                      this);
+    connect(inactivity_, &InactivityWatch::expired, this, [this] { lockWhenWorkEnds(); });
+    sessionWatcher_ = new SessionWatcher(this);
+    connect(sessionWatcher_, &SessionWatcher::lockNow, this, [this] { lockWhenWorkEnds(); });
+    lockShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    lockShortcut_->setObjectName(QStringLiteral("Shortcut_Lock_Now"));
+    connect(lockShortcut_, &QShortcut::activated, this, [this] { lockNow(); });
 
     pressAnimation_ = new QPropertyAnimation(this);
     pressAnimation_->setObjectName(QStringLiteral("FloatAnimation1"));
@@ -183,6 +196,7 @@ void MainWindow::wirePages() {
     connect(&nav, &Navigator::languageChosen, this,
             [this](TLanguage language, bool fromCombo) { chooseLanguage(language, fromCombo); });
     connect(&nav, &Navigator::debugChanged, this, [this](bool on) { debugVisibility(on); });
+    connect(&nav, &Navigator::lockRequested, this, [this] { lockNow(); });
     connect(&nav, &Navigator::lockFired, this, [this] {
         clipboard_->clearOwn();
         login_->clearPasswords();
@@ -353,6 +367,8 @@ void MainWindow::UpdateUI(TLanguage language) {
     }
     ctx_.messages = loginMessages(language);
 }
+    list_->applyLanguage(language);
+    login_->applyLanguage(language);
 
 void MainWindow::saveLanguage(TLanguage language) {
     // The choice stays in force for this run even when the file cannot take it.
@@ -458,6 +474,17 @@ void MainWindow::FormDeactivate() {
 void MainWindow::Timer_IdleTimer() {
     idleTimer_->stop();
     // Long work keeps the vault open until it ends; the lock follows it at once.
+    lockWhenWorkEnds();
+}
+
+void MainWindow::lockNow() {
+    if (!navigator_->isLoggedIn() || navigator_->isLocked() || navigator_->isShowing(Page::Login)) {
+        return;
+    }
+    lockWhenWorkEnds();
+}
+
+void MainWindow::lockWhenWorkEnds() {
     if (navigator_->longWork().busy()) {
         lockAfterWork_ = true;
         return;

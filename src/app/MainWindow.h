@@ -15,6 +15,7 @@ class QStackedWidget;
 class QTimer;
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
+class QShortcut;
 
 namespace karvel {
 
@@ -28,6 +29,8 @@ class MaintenancePage;
 class SqlConsolePage;
 class SyncPage;
 class IntroPage;
+class InactivityWatch;
+class SessionWatcher;
 
 // The one window: a stack of pages whose headers never show. It builds the pages, wires what
 // they tell the navigator to what other pages do about it, and holds the window-wide behaviour
@@ -78,6 +81,14 @@ class MainWindow : public QMainWindow {
     void FormDeactivate();
     void Timer_IdleTimer();
 
+    // Beside the idle lock: no key or mouse input for a while, and the desktop's own lock or a
+    // suspend. Each goes the idle lock's way (a lock that falls due during long work waits for its
+    // end).
+    InactivityWatch* inactivityWatch() const { return inactivity_; }
+    SessionWatcher* sessionWatcher() const { return sessionWatcher_; }
+    // "Lock now" (b_lock_now, Ctrl+L): on every page of an open vault but the login page.
+    void lockNow();
+
     // Help icons: the intro tour opened on the page about the screen asked from.
     void B_Help_MainClick();
     void B_Help_EditClick();
@@ -107,6 +118,8 @@ class MainWindow : public QMainWindow {
     // window goes, however the window ends.
     void stopWorkers();
     void TabControl_MainChange();
+    // The lock, or, during long work, the lock as soon as the work ends.
+    void lockWhenWorkEnds();
     void connectHelpIcons();
     void wirePages();
     // The panel of the long maintenance work, and what waits for it.
@@ -128,7 +141,10 @@ class MainWindow : public QMainWindow {
     RecordCursor* cursor_ = nullptr;
     SecretClipboard* clipboard_ = nullptr;
     QTimer* idleTimer_ = nullptr;
-    // The idle count ran out during long work.
+    InactivityWatch* inactivity_ = nullptr;
+    SessionWatcher* sessionWatcher_ = nullptr;
+    QShortcut* lockShortcut_ = nullptr;
+    // A lock fell due during long work.
     bool lockAfterWork_ = false;
     QWidget* workPanel_ = nullptr;
     QLabel* workCaption_ = nullptr;

@@ -91,6 +91,8 @@ class Navigator : public QObject {
     // The language chosen with a combo (index) or a flag button.
     void chooseLanguage(TLanguage language, bool fromCombo) {
         emit languageChosen(language, fromCombo);
+    // "Lock now" on the record list.
+    void requestLock() { emit lockRequested(); }
     }
     void firstLoginOpened() { emit firstLoginDone(); }
 
@@ -123,6 +125,7 @@ class Navigator : public QObject {
     void languageChosen(karvel::TLanguage language, bool fromCombo);
     void firstLoginDone();
     void lockFired();
+    void lockRequested();
 
   private:
     bool allowed(Page page) const;

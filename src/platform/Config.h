@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace karvel {
 
@@ -13,6 +14,11 @@ struct Config {
     QString updateBaseUrl;
     QString updatePublicKey;  // minisign public key, base64
     int idleLockMs = 60000;
+    // Without key or mouse input for this long the window locks (0 = never); unset: the
+    // `[Security] InactivityLockMinutes` of karvel.ini.
+    std::optional<int> inactivityLockMs;
+    // The login's wait after the first wrong password; each further wrong one doubles it.
+    int loginWaitBaseMs = 1000;
     int searchDelayMs = 1000;
     // The running program file; empty means this process's own file.
     QString programFile;

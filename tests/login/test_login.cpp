@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "app/MainWindow.h"
+#include "app/pages/LoginPage.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "tests/support/TestVault.h"
@@ -61,6 +62,10 @@ class TestLogin : public QObject {
     void wrongPasswordStaysOnLogin();
     void weakPasswordRefusedOnExistingVault();
     void reloginAfterLockComparesExactly();
+    void waitAfterWrongPasswords_data();
+    void waitAfterWrongPasswords();
+    void wrongPasswordMakesTheButtonWait_data();
+    void wrongPasswordMakesTheButtonWait();
     void eyeButtonSwitchesBothBoxes();
     void storedLanguage_data();
     void storedLanguage();
@@ -187,6 +192,87 @@ void TestLogin::reloginAfterLockComparesExactly() {
 
 void TestLogin::eyeButtonSwitchesBothBoxes() {
     TestVault vault;
+void TestLogin::waitAfterWrongPasswords_data() {
+    QTest::addColumn<int>("baseMs");
+    QTest::addColumn<int>("wrong");
+    QTest::addColumn<int>("waitMs");
+    QTest::newRow("first") << 1000 << 1 << 1000;
+    QTest::newRow("second") << 1000 << 2 << 2000;
+    QTest::newRow("third") << 1000 << 3 << 4000;
+    QTest::newRow("fifth") << 1000 << 5 << 16000;
+    QTest::newRow("sixth: the longest") << 1000 << 6 << 30000;
+    QTest::newRow("fortieth") << 1000 << 40 << 30000;
+    QTest::newRow("short base") << 10 << 3 << 40;
+    QTest::newRow("no base") << 0 << 7 << 0;
+}
+
+void TestLogin::waitAfterWrongPasswords() {
+    QFETCH(int, baseMs);
+    QFETCH(int, wrong);
+    QFETCH(int, waitMs);
+    QCOMPARE(LoginPage::waitAfterWrongPasswords(baseMs, wrong), waitMs);
+    QCOMPARE(Config().loginWaitBaseMs, 1000);
+}
+
+void TestLogin::wrongPasswordMakesTheButtonWait_data() {
+    QTest::addColumn<bool>("afterLock");
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("waitText");  // %1: the seconds
+    QTest::newRow("first login, Portuguese")
+        << false << QByteArray() << QStringLiteral("Tente de novo dentro de %1 s");
+    QTest::newRow("after a lock, English")
+        << true << QByteArray("[Settings]\nSelectedLanguage=EN\n")
+        << QStringLiteral("Try again in %1 s");
+}
+
+void TestLogin::wrongPasswordMakesTheButtonWait() {
+    QFETCH(bool, afterLock);
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, waitText);
+    TestVault vault;
+    makeVault(vault, 1);
+    if (!ini.isEmpty()) writeIni(vault, ini);
+    TestApp app(vault);
+    auto* button = control<QPushButton>(app, "B_Login_000");
+    auto* box = control<QLineEdit>(app, "v_password_1");
+    auto* countdown = control<QLabel>(app, "l_login_wait");
+    const QString wrong = QStringLiteral("Wr0ng!Pass");
+    if (afterLock) {
+        app.login(kPassword);
+        app.window->Timer_IdleTimer();
+    }
+    QCOMPARE(currentPage(app), QStringLiteral("Tab_Login"));
+
+    app.login(wrong);
+    QCOMPARE(app.dialogs.messages.size(), 1);
+    QVERIFY(!button->isEnabled());
+    QVERIFY(!countdown->isHidden());
+    QCOMPARE(countdown->text(), waitText.arg(1));
+    // Even the right password is dropped while the button waits: a click, Enter in the box, the
+    // handler itself.
+    box->setText(kPassword);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_Return);
+    app.window->loginPage()->B_Login_000Click();
+    QCOMPARE(currentPage(app), QStringLiteral("Tab_Login"));
+    QCOMPARE(app.dialogs.messages.size(), 1);
+    QCOMPARE(app.ctx.db.isOpen(), afterLock);
+
+    // The wait ends by itself; the next wrong password waits twice as long.
+    app.login(wrong);
+    QCOMPARE(app.dialogs.messages.size(), 2);
+    QCOMPARE(countdown->text(), waitText.arg(2));
+    app.login(kPassword);
+    QCOMPARE(currentPage(app), QStringLiteral("Tab_Main"));
+    QVERIFY(button->isEnabled());
+    QVERIFY(countdown->isHidden());
+
+    // A right password starts the count again.
+    app.window->Timer_IdleTimer();
+    app.login(wrong);
+    QCOMPARE(countdown->text(), waitText.arg(1));
+}
+
     TestApp app(vault);
     auto* eye = control<QToolButton>(app, "b_login_pass_eye_1");
     auto* p1 = control<QLineEdit>(app, "v_password_1");

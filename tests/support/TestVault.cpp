@@ -67,10 +67,13 @@ TestApp::~TestApp() {
 }
 
 void TestApp::login(const QString& password, const QString& confirmation) {
+    auto* button = window->findChild<QPushButton*>(QStringLiteral("B_Login_000"));
+    // After a wrong password the button waits a while; a press before then would be dropped.
+    if (!QTest::qWaitFor([button] { return button->isEnabled(); }, 60000))
+        qFatal("the login button stays off");
     window->findChild<QLineEdit*>(QStringLiteral("v_password_1"))->setText(password);
     window->findChild<QLineEdit*>(QStringLiteral("v_password_2"))->setText(confirmation);
-    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("B_Login_000")),
-                      Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void TestApp::finishLongWork() {

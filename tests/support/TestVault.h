@@ -56,7 +56,8 @@ struct TestApp {
     AppContext ctx;
     std::unique_ptr<MainWindow> window;
 
-    // Types into the login boxes and presses the login button.
+    // Types into the login boxes and presses the login button, once it takes presses again after
+    // a wrong password.
     void login(const QString& password, const QString& confirmation = {});
     // Lets the window's long work (backup, import, ...) run to its end, what follows it included.
     void finishLongWork();

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -63,13 +64,65 @@ LoginPage::LoginPage(Navigator& nav) : nav_(nav) {
     login_->setObjectName(QStringLiteral("B_Login_000"));
     login_->setDefault(true);
     layout->addWidget(login_);
+    waitLabel_ = makeLabel(this, QStringLiteral("l_login_wait"));
+    waitLabel_->setAlignment(Qt::AlignHCenter);
+    waitLabel_->hide();
+    layout->addWidget(waitLabel_);
     layout->addStretch();
+
+    waitTimer_ = new QTimer(this);
+    waitTimer_->setObjectName(QStringLiteral("Timer_Login_Wait"));
+    waitTimer_->setSingleShot(true);
+    connect(waitTimer_, &QTimer::timeout, this, [this] { showWait(); });
 
     connect(login_, &QPushButton::clicked, this, [this] { B_Login_000Click(); });
     // Enter anywhere on the page presses the login button.
     connect(password1_, &QLineEdit::returnPressed, login_, &QPushButton::click);
     connect(password2_, &QLineEdit::returnPressed, login_, &QPushButton::click);
     connect(eye_, &QToolButton::clicked, this, [this] { b_login_pass_eye_1Click(); });
+}
+
+int LoginPage::waitAfterWrongPasswords(int baseMs, int wrong) {
+    qint64 wait = qMax(0, baseMs);
+    for (int i = 1; i < wrong && wait < kLongestWaitMs; ++i) wait *= 2;
+    return int(qMin<qint64>(wait, kLongestWaitMs));
+}
+
+bool LoginPage::isWaiting() const {
+    return waitTimer_->isActive();
+}
+
+void LoginPage::startWait() {
+    ++wrongPasswords_;
+    waitEnd_.setRemainingTime(
+        waitAfterWrongPasswords(nav_.ctx().config.loginWaitBaseMs, wrongPasswords_));
+    // Presses and Enter while the button is off are dropped by the button itself.
+    login_->setEnabled(false);
+    password1_->setFocus();
+    showWait();
+}
+
+void LoginPage::showWait() {
+    const qint64 left = waitEnd_.remainingTime();
+    if (left <= 0) {
+        waitTimer_->stop();
+        waitLabel_->hide();
+        login_->setEnabled(true);
+        return;
+    }
+    // The next change of the whole seconds shown, or the end.
+    const qint64 part = left % 1000;
+    waitTimer_->start(int(part > 0 ? part : 1000));
+    applyLanguage(nav_.ctx().language);
+    waitLabel_->show();
+}
+
+void LoginPage::applyLanguage(TLanguage language) {
+    if (!isWaiting()) return;
+    const qint64 seconds = (qMax<qint64>(waitEnd_.remainingTime(), 0) + 999) / 1000;
+    waitLabel_->setText((language == LangEN ? QStringLiteral("Try again in %1 s")
+                                            : QStringLiteral("Tente de novo dentro de %1 s"))
+                            .arg(seconds));
 }
 
 void LoginPage::setFirstRun(bool firstRun) {
@@ -101,14 +154,17 @@ void LoginPage::b_login_pass_eye_1Click() {
 
 void LoginPage::B_Login_000Click() {
     AppContext& ctx = nav_.ctx();
+    if (isWaiting()) return;
     if (nav_.isLoggedIn()) {
         // Back from the idle lock: compare with the password in memory, as typed.
         if (password1_->text() == ctx.globalPassword) {
+            wrongPasswords_ = 0;
             nav_.unlock();
             nav_.showLastTab();
         } else {
             ctx.dialogs.message(ctx.messages.incorrectPassword);
         }
+            startWait();
         return;
     }
     // A failure after the vault opened must not leave a half-done login behind: the connection
@@ -152,10 +208,12 @@ void LoginPage::firstLogin(bool& opened) {
     if (!outcome.ok) {
         ctx.dialogs.message(outcome.message);
         return;
+        startWait();
     }
     opened = true;
 
     // The lists, the editor's binding and the language of the combos.
+    wrongPasswords_ = 0;
     nav_.firstLoginOpened();
     // The vault opened and its records counted: a parked copy of it from a password change
     // that was cut off is no longer needed.

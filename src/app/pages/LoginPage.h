@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QWidget>
+
+#include "i18n/Language.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QToolButton;
 
 namespace karvel {
@@ -17,6 +21,11 @@ class LoginPage : public QWidget {
   public:
     explicit LoginPage(Navigator& nav);
 
+    // The wait after the given number of wrong passwords in a row: the base, doubled for each
+    // further one, 30 s at the most.
+    static int waitAfterWrongPasswords(int baseMs, int wrong);
+    static constexpr int kLongestWaitMs = 30000;
+
     void setFirstRun(bool firstRun);
     bool isFirstRun() const;
     void focusPassword();
@@ -25,7 +34,15 @@ class LoginPage : public QWidget {
     void B_Login_000Click();
     void b_login_pass_eye_1Click();
 
+    // The countdown's text follows the language.
+    void applyLanguage(TLanguage language);
+    // While the login waits after a wrong password, the button is off and presses are dropped.
+    bool isWaiting() const;
+
   private:
+    void startWait();
+    // Shows the seconds left, or gives the button back when the wait is over.
+    void showWait();
     // Throws when a step after the vault opened fails; opened tells whether it had.
     void firstLogin(bool& opened);
 
@@ -36,6 +53,10 @@ class LoginPage : public QWidget {
     QLabel* confirmLabel_;
     QToolButton* eye_;
     QPushButton* login_;
+    QLabel* waitLabel_;
+    QTimer* waitTimer_;
+    QDeadlineTimer waitEnd_;
+    int wrongPasswords_ = 0;
 };
 
 }  // namespace karvel

@@ -63,12 +63,14 @@ RecordListPage::RecordListPage(Navigator& nav, RecordCursor& records)
     auto* sync = makeButton(this, QStringLiteral("b5_sync"), QStringLiteral("sync"));
     auto* tools = makeButton(this, QStringLiteral("B_Debug"), QStringLiteral("tools"));
     auto* help = makeButton(this, QStringLiteral("B_Help_Main"), QStringLiteral("help"));
+    lockNow_ = makeButton(this, QStringLiteral("b_lock_now"), QStringLiteral("lock"));
     top->addWidget(add);
     top->addWidget(edit);
     top->addStretch();
     top->addWidget(sync);
     top->addWidget(tools);
     top->addWidget(help);
+    top->addWidget(lockNow_);
     languageCombo_ = new QComboBox(this);
     languageCombo_->setObjectName(QStringLiteral("ComboBox_Language_Main"));
     languageCombo_->addItems({QStringLiteral("Português"), QStringLiteral("English")});
@@ -146,6 +148,7 @@ RecordListPage::RecordListPage(Navigator& nav, RecordCursor& records)
     connect(edit, &QToolButton::clicked, this, [this] { nav_.requestEdit(); });
     connect(sync, &QToolButton::clicked, this, [this] { nav_.show(Page::Sync); });
     connect(tools, &QToolButton::clicked, this, [this] { nav_.requestMaintenance(); });
+    connect(lockNow_, &QToolButton::clicked, this, [this] { nav_.requestLock(); });
     connect(&nav_, &Navigator::pageChanged, this, [this](Page now) { pageChanged(int(now)); });
 
     connect(search_, &QLineEdit::textEdited, this, [this] { v_pesquisaTyping(); });
@@ -179,6 +182,14 @@ bool RecordListPage::debugSwitchChecked() const {
 
 void RecordListPage::focusSearch() {
     search_->setFocus();
+void RecordListPage::applyLanguage(TLanguage language) {
+    const QString lockNow =
+        language == LangEN ? QStringLiteral("Lock now") : QStringLiteral("Bloquear agora");
+    // A picture button: the words are its tool tip.
+    lockNow_->setToolTip(lockNow);
+    lockNow_->setAccessibleName(lockNow);
+}
+
 }
 
 void RecordListPage::followCursor(int row) {

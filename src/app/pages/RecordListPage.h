@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "i18n/Language.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -25,6 +27,8 @@ class RecordListPage : public QWidget {
 
     QComboBox* languageCombo() const { return languageCombo_; }
     bool debugSwitchChecked() const;
+    // The texts of the page that the translation table does not hold.
+    void applyLanguage(TLanguage language);
     void focusSearch();
 
     // The record cursor that the list shows and the editor edits (FDQuery_Vault).
@@ -89,6 +93,7 @@ class RecordListPage : public QWidget {
     QCheckBox* debug_;
     QLabel* count_;
     QComboBox* languageCombo_;
+    QToolButton* lockNow_;
     QTableView* grid_;
     QTimer* searchTimer_;
 
