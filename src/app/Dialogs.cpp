@@ -47,6 +47,26 @@ bool QtDialogs::askYesNo(const QString& text) {
     return box->clickedButton() == box->button(QMessageBox::Yes);
 }
 
+int QtDialogs::askLater(const QString& text, std::function<void(bool yes)> answered) {
+    QMessageBox* box = makeQuestion(text);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    const int id = ++lastQuestion_;
+    openQuestions_.insert(id, box);
+    QObject::connect(box, &QMessageBox::finished, box, [this, box, id, answered] {
+        openQuestions_.remove(id);
+        answered(box->clickedButton() == box->button(QMessageBox::Yes));
+    });
+    box->open();
+    return id;
+}
+
+void QtDialogs::withdraw(int id) {
+    const QPointer<QMessageBox> box = openQuestions_.take(id);
+    // Closing without a click answers No through finished().
+    if (box) box->done(QMessageBox::No);
+}
+
 void QtDialogs::applyQtTranslation() const {
     if (!qtPortuguese_ || !context_) return;
     const bool wanted = context_->language == LangPT;
@@ -59,9 +79,20 @@ void QtDialogs::applyQtTranslation() const {
     qtPortugueseInstalled_ = wanted;
 }
 
+QString QtDialogs::choose(QFileDialog& chooser) {
+    chooser_ = &chooser;
+    const bool accepted = chooser.exec() == QDialog::Accepted;
+    chooser_ = nullptr;
+    if (!accepted || chooser.selectedFiles().isEmpty()) return {};
+    return chooser.selectedFiles().constFirst();
+}
+
 QString QtDialogs::openFile(const QString& title, const QString& filter) {
     applyQtTranslation();
-    return QFileDialog::getOpenFileName(parent_, title, QString(), filter);
+    QFileDialog dialog(parent_, title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return choose(dialog);
 }
 
 QString QtDialogs::saveFile(const QString& title, const QString& filter,
@@ -70,8 +101,11 @@ QString QtDialogs::saveFile(const QString& title, const QString& filter,
     QFileDialog dialog(parent_, title, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    return choose(dialog);
+}
+
+void QtDialogs::closeChoosers() {
+    if (chooser_) chooser_->reject();
 }
 
 }  // namespace karvel

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QHash>
+#include <QPointer>
 #include <QString>
+#include <functional>
 
+class QFileDialog;
 class QMessageBox;
 class QTranslator;
 class QWidget;
@@ -15,11 +19,19 @@ class Dialogs {
     virtual void message(const QString& text) = 0;
     // Yes/No with No as the default button; true only for Yes.
     virtual bool askYesNo(const QString& text) = 0;
+    // The same question without a nested event loop: returns at once, and answered runs later on
+    // the GUI thread, exactly once, with true only for Yes. Returns an id for withdraw().
+    virtual int askLater(const QString& text, std::function<void(bool yes)> answered) = 0;
+    // Closes a question of askLater that is still open, as No; nothing for one answered already.
+    virtual void withdraw(int id) = 0;
     // An empty text when the user cancels.
     virtual QString openFile(const QString& title, const QString& filter) = 0;
     // An empty text when the user cancels; defaultSuffix is added to a name typed without one.
     virtual QString saveFile(const QString& title, const QString& filter,
                              const QString& defaultSuffix) = 0;
+    // Closes a file chooser that is up, as a cancel (the window locked behind it). A native
+    // chooser may not close; its caller drops the answer by the lock count.
+    virtual void closeChoosers() {}
 };
 
 struct AppContext;
@@ -36,15 +48,23 @@ class QtDialogs : public Dialogs {
     QMessageBox* makeQuestion(const QString& text) const;
     void message(const QString& text) override;
     bool askYesNo(const QString& text) override;
+    int askLater(const QString& text, std::function<void(bool yes)> answered) override;
+    void withdraw(int id) override;
     QString openFile(const QString& title, const QString& filter) override;
     QString saveFile(const QString& title, const QString& filter,
                      const QString& defaultSuffix) override;
+    void closeChoosers() override;
 
   private:
     void applyQtTranslation() const;
+    // Runs a chooser, which closeChoosers() can reject while it is up; empty when cancelled.
+    QString choose(QFileDialog& chooser);
 
     QWidget* parent_;
     const AppContext* context_ = nullptr;
+    QHash<int, QPointer<QMessageBox>> openQuestions_;
+    QPointer<QFileDialog> chooser_;
+    int lastQuestion_ = 0;
     QTranslator* qtPortuguese_ = nullptr;
     mutable bool qtPortugueseInstalled_ = false;
 };

@@ -2,10 +2,12 @@
 #include <signal.h>
 
 #include <QHostAddress>
+#include <optional>
 
 #include "cli/CliContext.h"
 #include "cli/StderrLog.h"
 #include "platform/Error.h"
+#include "sync/AddressFilter.h"
 #include "sync/Protocol.h"
 #include "sync/SyncServer.h"
 #include "sync/SyncState.h"
@@ -14,9 +16,32 @@ namespace karvel::cli {
 
 namespace {
 
-int runServe(CliContext& ctx, const QStringList& args) {
+int runServe(CliContext& ctx, const QStringList& givenArgs) {
+    // --allow may be given many times; the blocks are taken out before the other options.
+    QStringList args;
+    std::optional<sync::AddressFilter> allowed;
+    for (int i = 0; i < givenArgs.size(); ++i) {
+        if (givenArgs.at(i) != QLatin1String("--allow")) {
+            args.append(givenArgs.at(i));
+            continue;
+        }
+        const auto block = i + 1 < givenArgs.size()
+                               ? sync::AddressFilter::parseBlock(givenArgs.at(++i))
+                               : std::nullopt;
+        if (!block) {
+            printError(QStringLiteral("--allow needs an IPv4 address or CIDR block"));
+            return kUsage;
+        }
+        if (!allowed) allowed.emplace();
+        allowed->add(*block);
+    }
     const ParsedArgs parsed = parseArgs(args, {QStringLiteral("--port"), QStringLiteral("--bind")},
-                                        {QStringLiteral("--debug")});
+                                        {QStringLiteral("--debug"), QStringLiteral("--allow-any")});
+    const bool allowAny = parsed.flags.contains(QStringLiteral("--allow-any"));
+    if (parsed.error.isEmpty() && allowAny && allowed) {
+        printError(QStringLiteral("--allow and --allow-any exclude each other"));
+        return kUsage;
+    }
     if (!parsed.error.isEmpty() || !parsed.positionals.isEmpty()) {
         printError(parsed.error.isEmpty() ? QStringLiteral("serve takes no positional argument")
                                           : parsed.error);
@@ -46,7 +71,19 @@ int runServe(CliContext& ctx, const QStringList& args) {
     const LogSink log = threadSafeStderrLog(debug);
 
     sync::SyncState state;
-    sync::SyncServer server(ctx.db, state, {log, log, {}});
+    sync::SyncServer server(ctx.db, state, {log, log, {}, {}});
+    if (!allowAny) {
+        if (!allowed) {
+            allowed = sync::AddressFilter::loopback();
+            printError(ctx.language == LangPT
+                           ? QStringLiteral("Só este computador é atendido: outros endereços "
+                                            "precisam de --allow ENDEREÇO ou --allow-any.")
+                           : QStringLiteral("Answering this computer only: other addresses need "
+                                            "--allow ADDR or --allow-any."));
+        }
+        server.setAddressFilter(
+            [filter = *allowed](const QHostAddress& peer) { return filter.allows(peer); });
+    }
     try {
         server.start(port, portText, address);
     } catch (const Error& e) {
@@ -67,13 +104,17 @@ int runServe(CliContext& ctx, const QStringList& args) {
 const CommandRegistrar registrar(
     {"serve", "run the sync server until interrupted",
      "usage: karvel-cli [--vault PATH] [--password-stdin] [--debug] serve [--port N]\n"
-     "                  [--bind ADDRESS] [--debug]\n"
+     "                  [--bind ADDRESS] [--allow ADDR]... [--allow-any] [--debug]\n"
      "Opens the vault and answers sync clients (the phone app or another Karvel) on\n"
      "port N (default 50001) of every local IPv4 address, or of ADDRESS only. Prints\n"
      "\"listening on port N\" once connections are accepted; log lines go to standard\n"
-     "error (debug lines with --debug). The protocol has no authentication and no\n"
-     "encryption: anyone who can reach the port can read and offer records while it\n"
-     "runs. SIGINT or SIGTERM closes every connection and ends with status 0.",
+     "error (debug lines with --debug). SIGINT or SIGTERM closes every connection and\n"
+     "ends with status 0.\n"
+     "Only this computer (127.0.0.0/8) is answered unless --allow names an IPv4\n"
+     "address or CIDR block (repeatable; replaces the loopback default) or --allow-any\n"
+     "lets every address in. A connection from any other address is closed before\n"
+     "its first reply. The protocol has no authentication and no encryption: every\n"
+     "allowed host can read and offer records while it runs.",
      runServe});
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include <QEventLoop>
-
 #include "cli/CliContext.h"
 #include "cli/ProgressLine.h"
 #include "cli/StderrLog.h"
@@ -36,11 +34,7 @@ int runSync(CliContext& ctx, const QStringList& args) {
     sync::ClientEvents events;
     events.clientLog = log;
     events.debugLog = log;
-    int mergeFailures = 0;  // counted on this thread: the receive phase runs here
-    events.mergeFailed = [&mergeFailures](const QString& message) {
-        ++mergeFailures;
-        printError(message);
-    };
+    events.mergeFailed = [](const QString& message) { printError(message); };
     ProgressLine sending(QStringLiteral("Sending records"));
     ProgressLine receiving(QStringLiteral("Receiving records"));
     events.sendProgress = {[&sending](int total) { sending.setTotal(total); },
@@ -53,30 +47,21 @@ int runSync(CliContext& ctx, const QStringList& args) {
         printError(QStringLiteral("Não foi encontrado o Servidor no IP: ") + host);
         return kFailure;
     }
-    if (client.IdTCPClient1_Connect(host, portText) !=
-        sync::SyncClient::ConnectOutcome::Connected) {
+    const sync::FullSyncResult result = client.fullSync(host, portText);
+    sending.finish();
+    receiving.finish();
+    if (result.outcome != sync::FullSyncResult::Outcome::Synced) {
         printError(QStringLiteral("Não foi possível ligar ao servidor"));
         return kFailure;
     }
-    logLine(log, QStringLiteral("Connected"), LogLevel::Always);
-
-    QString sendResult;
-    QEventLoop loop;
-    client.startSendPhase([&](const QString& result) {
-        sendResult = result;
-        loop.quit();
-    });
-    loop.exec();
-    sending.finish();
-    const QString receiveResult = client.Request_Records();
-    receiving.finish();
-    printOut(forTerminal(sendResult));
-    printOut(forTerminal(receiveResult));
-    if (!client.IdTCPClient1_Disconnect())
+    printOut(forTerminal(result.sendResult));
+    printOut(forTerminal(result.receiveResult));
+    if (result.disconnectFailed)
         printError(QStringLiteral("Não foi possível desconectar do servidor"));
     // A record that could not be merged is a failure too, though the phase went on past it.
-    const bool failed = sendResult.startsWith(QLatin1String("#ERRO")) ||
-                        receiveResult.startsWith(QLatin1String("#ERRO")) || mergeFailures > 0;
+    const bool failed = result.sendResult.startsWith(QLatin1String("#ERRO")) ||
+                        result.receiveResult.startsWith(QLatin1String("#ERRO")) ||
+                        result.mergeFailures > 0;
     return failed ? kFailure : kSuccess;
 }
 

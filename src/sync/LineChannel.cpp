@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QTcpSocket>
+#include <chrono>
 
 #include "platform/Error.h"
 #include "sync/Protocol.h"
@@ -22,6 +23,15 @@ constexpr qint64 kSocketReadBuffer = 256 * 1024;
 }
 
 }  // namespace
+
+qint64 steadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void LineChannel::touch() {
+    if (activity_) activity_->store(steadyMs());
+}
 
 LineChannel::LineChannel(std::unique_ptr<QTcpSocket> socket) : socket_(std::move(socket)) {
     socket_->setReadBufferSize(kSocketReadBuffer);
@@ -97,6 +107,7 @@ QByteArray LineChannel::readLine(int timeoutMs) {
             if (line.endsWith('\r')) line.chop(1);
             pos_ = lf + 1;
             searchFrom_ = pos_;
+            touch();
             return line;
         }
         searchFrom_ = buffer_.size();
@@ -133,10 +144,12 @@ void LineChannel::flush() {
         socket_->waitForBytesWritten(kSliceMs);
         if (socket_->bytesToWrite() < before) {
             stall.setRemainingTime(writeStallLimitMs_);
+            touch();
         } else if (stall.hasExpired()) {
             throw Error(QStringLiteral("Write timed out."));
         }
     }
+    touch();
 }
 
 void LineChannel::close() {

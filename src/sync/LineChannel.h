@@ -32,6 +32,9 @@ class LineChannel {
     void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
     // How long a write may make no progress before the peer counts as gone.
     void setWriteStallLimit(int ms) { writeStallLimitMs_ = ms; }
+    // Kept at the steady clock's time (steadyMs()) of the last complete line read and of the
+    // last bytes that went out, for whoever judges how idle the connection is.
+    void setActivityClock(std::atomic<qint64>* lastActivity) { activity_ = lastActivity; }
 
     bool isOpen() const;
 
@@ -49,6 +52,7 @@ class LineChannel {
 
   private:
     void ensureUsable() const;
+    void touch();
     void fill(qint64 deadlineMs);
     void takeAvailable();
 
@@ -59,6 +63,10 @@ class LineChannel {
     std::atomic<bool> cancelled_{false};
     const std::atomic<bool>* stop_ = nullptr;
     int writeStallLimitMs_ = 30000;
+    std::atomic<qint64>* activity_ = nullptr;
 };
+
+// Milliseconds of a monotonic clock, comparable between threads.
+qint64 steadyMs();
 
 }  // namespace karvel::sync

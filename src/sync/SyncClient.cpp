@@ -1,5 +1,6 @@
 #include "sync/SyncClient.h"
 
+#include <QScopeGuard>
 #include <QThread>
 #include <climits>
 
@@ -52,6 +53,7 @@ void SyncClient::open(const QString& host, quint16 port) {
         throw Error(QStringLiteral("Already connected."));
     closeChannel();
     channel_ = LineChannel::connectTo(host, port, replyTimeoutMs_);
+    if (cancel_) channel_->setStopFlag(cancel_);
 }
 
 SyncClient::ConnectOutcome SyncClient::IdTCPClient1_Connect(const QString& host,
@@ -140,16 +142,20 @@ QString SyncClient::SyncRecords() {
     return ok ? sendSummary(state_.send) : kSendFailed;
 }
 
-qint64 SyncClient::Request_Record_Count() {
+std::optional<qint64> SyncClient::askCount() {
     channel().writeLine(kGetCount);
     const QString line = QString::fromUtf8(channel().readLine(replyTimeoutMs_));
     logLine(events_.clientLog, line);
     const std::optional<qint64> count = countFromReply(line);
-    if (!count) return 0;
+    if (!count) return std::nullopt;
     logLine(events_.clientLog, QString::number(*count));
     logLine(events_.clientLog, QStringLiteral("Records: ") + QString::number(*count),
             LogLevel::Always);
-    return *count;
+    return count;
+}
+
+qint64 SyncClient::Request_Record_Count() {
+    return askCount().value_or(0);
 }
 
 QString SyncClient::Request_Records() {
@@ -157,7 +163,12 @@ QString SyncClient::Request_Records() {
     const LogSink& log = events_.clientLog;
     bool ok = true;
     try {
-        const qint64 count = Request_Record_Count();
+        const std::optional<qint64> announced = askCount();
+        const qint64 count = announced.value_or(0);
+        // A server that announced its count may send a little more than that (records added
+        // meanwhile), but not without end; one that announced nothing readable is not held to it.
+        const qint64 most = announced ? 2 * count + 100 : -1;
+        qint64 lines = 0;
         events_.receiveProgress.maximum(int(qMin<qint64>(count, INT_MAX)));
         logLine(log, QStringLiteral("Client: Receiving %1 records").arg(count), LogLevel::Always);
         logLine(log, QStringLiteral("Client: Connected to server OK"));
@@ -166,6 +177,9 @@ QString SyncClient::Request_Records() {
         for (;;) {
             const QByteArray line = channel().readLine(replyTimeoutMs_);
             if (line == kEndMarker) break;
+            if (most >= 0 && ++lines > most)
+                throw Error(QStringLiteral("The server sent more records than it announced"));
+            if (cancelled()) throw Error(QStringLiteral("Connection closed."));
             const ParsedLine parsed = parseJsonLine(line);
             if (parsed.kind == ParsedLine::NotJson) continue;
             if (parsed.kind != ParsedLine::Object)
@@ -180,6 +194,7 @@ QString SyncClient::Request_Records() {
                     QStringLiteral("Error inserting record locally:  - ") + e.message();
                 logLine(events_.debugLog, message);
                 logLine(events_.debugLog, parsed.object.value(QStringLiteral("guid")).toString());
+                if (mergeFailures_++ == 0) firstMergeFailure_ = message;
                 if (events_.mergeFailed) events_.mergeFailed(message);
             }
         }
@@ -210,6 +225,34 @@ void SyncClient::startSendPhase(std::function<void(const QString& result)> done)
     }));
     if (channel_) channel_->moveToThread(sendThread_.get());
     sendThread_->start();
+}
+
+FullSyncResult SyncClient::fullSync(const QString& host, const QString& portText,
+                                    const std::atomic<bool>* cancel) {
+    cancel_ = cancel;
+    mergeFailures_ = 0;
+    firstMergeFailure_.clear();
+    const auto forget = qScopeGuard([this] {
+        closeChannel();
+        cancel_ = nullptr;
+    });
+    FullSyncResult result;
+    if (cancelled()) return result;
+    const ConnectOutcome connected = IdTCPClient1_Connect(host, portText);
+    result.earlierConnectionStuck = connected == ConnectOutcome::DisconnectFailed;
+    if (connected != ConnectOutcome::Connected) {
+        result.outcome = FullSyncResult::Outcome::ConnectFailed;
+        return result;
+    }
+    logLine(events_.clientLog, QStringLiteral("Connected"), LogLevel::Always);
+    result.sendResult = SyncRecords();
+    result.receiveResult = Request_Records();
+    result.mergeFailures = mergeFailures_;
+    result.firstMergeFailure = firstMergeFailure_;
+    result.outcome =
+        cancelled() ? FullSyncResult::Outcome::Cancelled : FullSyncResult::Outcome::Synced;
+    result.disconnectFailed = !IdTCPClient1_Disconnect();
+    return result;
 }
 
 void SyncClient::SendTestMessage(const QString& host, const QString& portText) {

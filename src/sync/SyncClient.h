@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +30,22 @@ struct ClientEvents {
     Progress receiveProgress;  // the receive phase
     // A received record could not be merged; the text to show the user.
     std::function<void(const QString& message)> mergeFailed;
+};
+
+// What one full sync came to.
+struct FullSyncResult {
+    enum class Outcome {
+        Synced,         // both phases ran (each may still have failed: see the results)
+        ConnectFailed,  // the connection could not be made
+        Cancelled,      // cut off from outside before both phases ran
+    };
+    Outcome outcome = Outcome::Cancelled;
+    bool earlierConnectionStuck = false;  // an earlier connection could not be closed first
+    QString sendResult;
+    QString receiveResult;
+    bool disconnectFailed = false;
+    int mergeFailures = 0;  // received records that could not be merged
+    QString firstMergeFailure;
 };
 
 // The client side of a sync over one connection: offering every local record (send phase),
@@ -73,6 +90,14 @@ class SyncClient {
     // Runs the send phase on a worker thread; done receives its result on this object's thread.
     void startSendPhase(std::function<void(const QString& result)> done);
 
+    // A whole sync on the calling thread, which owns the connection from its opening to its
+    // close: the connection, the send phase, the receive phase and the close (the caller probes
+    // the address first). While
+    // it runs, setting *cancel from any thread cuts it off within a fraction of a second; a
+    // record being merged is merged whole or not at all. Nothing is thrown.
+    FullSyncResult fullSync(const QString& host, const QString& portText,
+                            const std::atomic<bool>* cancel = nullptr);
+
     // The connection test: connects (failing when already connected), sends the test message,
     // logs the reply and closes. Every line is logged always; nothing is thrown.
     void SendTestMessage(const QString& host, const QString& portText);
@@ -84,10 +109,17 @@ class SyncClient {
     void Update_sync_at(const QString& guid);
     void closeChannel();
 
+    std::optional<qint64> askCount();
+    bool cancelled() const { return cancel_ && cancel_->load(); }
+
     Database& db_;
     SyncState& state_;
     ClientEvents events_;
     int replyTimeoutMs_ = kDefaultReplyTimeoutMs;
+    // The flag that cuts off a full sync; set only for its length.
+    const std::atomic<bool>* cancel_ = nullptr;
+    int mergeFailures_ = 0;
+    QString firstMergeFailure_;
 
     std::unique_ptr<LineChannel> channel_;
     bool busy_ = false;

@@ -5,10 +5,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <future>
 
@@ -43,6 +45,8 @@ constexpr int kKeepAliveProbes = 6;
 constexpr int kKeepAliveIntervalSeconds = 10;
 // Refusals are logged for at most this many addresses in one run.
 constexpr qsizetype kMaxRefusalsLogged = 256;
+// A connection waiting for the user's answer looks at the stop flag at least this often.
+constexpr std::chrono::milliseconds kApprovalSlice{100};
 
 QHostAddress peerOf(qintptr descriptor) {
     sockaddr_storage address{};
@@ -88,6 +92,53 @@ int SyncServer::connectionCount() const {
     return running;
 }
 
+qint64 SyncServer::msSinceLastRequest() const {
+    return steadyMs() - lastRequestMs_;
+}
+
+void SyncServer::answerApproval(const QHostAddress& peer, bool approved) {
+    {
+        std::lock_guard guard(connectionsMutex_);
+        if (!listening_ || stopping_) return;
+        approvals_.insert(peer, approved ? Approval::Approved : Approval::Refused);
+        if (!approved) {
+            for (const Connection& c : connections_) {
+                if (c.peer == peer && c.activity->channel) c.activity->channel->cancel();
+            }
+        }
+    }
+    approvalChanged_.notify_all();
+}
+
+bool SyncServer::awaitApproval(const QHostAddress& peer, Activity& activity) {
+    if (!events_.askApproval) return true;
+    std::unique_lock lock(connectionsMutex_);
+    if (!approvals_.contains(peer)) {
+        approvals_.insert(peer, Approval::Asking);
+        lock.unlock();
+        events_.askApproval(peer);
+        lock.lock();
+    }
+    // Waiting for a person is not idleness: this connection is never closed to make room.
+    activity.awaitingApproval = true;
+    const auto done = qScopeGuard([&activity] {
+        activity.lastMs = steadyMs();
+        activity.awaitingApproval = false;
+    });
+    for (;;) {
+        if (stopping_) return false;
+        switch (approvals_.value(peer, Approval::Asking)) {
+            case Approval::Approved:
+                return true;
+            case Approval::Refused:
+                return false;
+            case Approval::Asking:
+                break;
+        }
+        approvalChanged_.wait_for(lock, kApprovalSlice);
+    }
+}
+
 void SyncServer::start(quint16 port, const QString& portText, const QHostAddress& address) {
     if (listening_) return;
     stopping_ = false;
@@ -95,7 +146,9 @@ void SyncServer::start(quint16 port, const QString& portText, const QHostAddress
     {
         std::lock_guard guard(connectionsMutex_);
         refusalLogged_.clear();
+        approvals_.clear();
     }
+    lastRequestMs_ = steadyMs();
     auto ready = std::make_shared<std::promise<QString>>();
     std::future<QString> outcome = ready->get_future();
     listener_.reset(QThread::create([this, port, address, ready] {
@@ -131,6 +184,7 @@ void SyncServer::start(quint16 port, const QString& portText, const QHostAddress
 
 void SyncServer::stop() {
     stopping_ = true;
+    approvalChanged_.notify_all();
     if (listener_) {
         listener_->wait();
         listener_.reset();
@@ -160,6 +214,41 @@ void SyncServer::reapFinished() {
     });
 }
 
+// Under connectionsMutex_: empty when the newcomer may come in (making room for it if need be),
+// else why it is refused.
+QString SyncServer::admit(const QHostAddress& peer) {
+    if (addressFilter_ && !addressFilter_(peer)) return QStringLiteral("address not allowed");
+    if (approvals_.value(peer, Approval::Asking) == Approval::Refused)
+        return QStringLiteral("refused by the user");
+    int total = 0;
+    int fromPeer = 0;
+    for (const Connection& c : connections_) {
+        if (c.activity->evicted || c.thread->isFinished()) continue;
+        ++total;
+        if (c.peer == peer) ++fromPeer;
+    }
+    const bool peerFull = fromPeer >= kMaxConnectionsPerHost;
+    if (!peerFull && total < kMaxConnections) return {};
+    // The connection idle longest makes room; when the newcomer's own address is full, only
+    // that address's connections are candidates.
+    const qint64 now = steadyMs();
+    Activity* oldest = nullptr;
+    for (const Connection& c : connections_) {
+        Activity& a = *c.activity;
+        if (a.evicted || c.thread->isFinished() || a.awaitingApproval) continue;
+        if (peerFull && c.peer != peer) continue;
+        if (now - a.lastMs < idleLimitMs_) continue;
+        if (!oldest || a.lastMs < oldest->lastMs) oldest = &a;
+    }
+    if (!oldest) {
+        return peerFull ? QStringLiteral("too many connections from this address")
+                        : QStringLiteral("too many connections");
+    }
+    oldest->evicted = true;
+    if (oldest->channel) oldest->channel->cancel();
+    return {};
+}
+
 void SyncServer::accept(qintptr descriptor) {
     reapFinished();
     const QHostAddress peer = peerOf(descriptor);
@@ -170,18 +259,15 @@ void SyncServer::accept(qintptr descriptor) {
             ::close(int(descriptor));
             return;
         }
-        const auto fromPeer =
-            std::count_if(connections_.begin(), connections_.end(),
-                          [&peer](const Connection& c) { return c.peer == peer; });
-        if (int(connections_.size()) >= kMaxConnections) {
-            refusal = QStringLiteral("too many connections");
-        } else if (fromPeer >= kMaxConnectionsPerHost) {
-            refusal = QStringLiteral("too many connections from this address");
-        } else {
+        refusal = admit(peer);
+        if (refusal.isEmpty()) {
             setKeepAlive(descriptor);
-            Connection c{std::unique_ptr<QThread>(
-                             QThread::create([this, descriptor] { serve(descriptor); })),
-                         peer};
+            auto activity = std::make_shared<Activity>();
+            activity->lastMs = steadyMs();
+            Connection c{
+                std::unique_ptr<QThread>(QThread::create(
+                    [this, descriptor, peer, activity] { serve(descriptor, peer, activity); })),
+                peer, activity};
             c.thread->start();
             connections_.push_back(std::move(c));
             return;
@@ -221,7 +307,8 @@ void SyncServer::sendAllRecords(LineChannel& channel) {
     channel.flush();
 }
 
-void SyncServer::serve(qintptr descriptor) {
+void SyncServer::serve(qintptr descriptor, const QHostAddress& peer,
+                       std::shared_ptr<Activity> activity) {
     auto socket = std::make_unique<QTcpSocket>();
     if (!socket->setSocketDescriptor(descriptor)) {
         ::close(int(descriptor));
@@ -230,6 +317,16 @@ void SyncServer::serve(qintptr descriptor) {
     LineChannel channel(std::move(socket));
     channel.setStopFlag(&stopping_);
     channel.setWriteStallLimit(writeStallLimitMs_);
+    channel.setActivityClock(&activity->lastMs);
+    {
+        std::lock_guard guard(connectionsMutex_);
+        if (activity->evicted) return;
+        activity->channel = &channel;
+    }
+    const auto unregister = qScopeGuard([this, &activity] {
+        std::lock_guard guard(connectionsMutex_);
+        activity->channel = nullptr;
+    });
     const LogSink& log = events_.serverLog;
     // Any failure ends this connection only, without a reply and without a log line.
     try {
@@ -237,6 +334,7 @@ void SyncServer::serve(qintptr descriptor) {
         for (;;) {
             logLine(log, QStringLiteral("Server: Received data"));
             const QByteArray line = channel.readLine();
+            lastRequestMs_ = steadyMs();
             if (line == kGetCount) {
                 logLine(log, QStringLiteral("Server: Received data: GET_COUNT"));
                 const ResultSet result =
@@ -248,6 +346,7 @@ void SyncServer::serve(qintptr descriptor) {
             } else if (line == kGetRecords) {
                 logLine(log, QStringLiteral("Server: Received data: GET_RECORDS"));
                 logLine(log, QStringLiteral("Server: Entered if GET_RECORDS"));
+                if (!awaitApproval(peer, *activity)) return;
                 sendAllRecords(channel);
                 logLine(log, QStringLiteral("Server: Sent all records to client"));
             } else {
@@ -264,6 +363,7 @@ void SyncServer::serve(qintptr descriptor) {
                 logLine(log, QStringLiteral("Server: Received JSON - ") + guid);
                 QString status = QStringLiteral("ignored");
                 if (!guid.startsWith(kTestPrefix)) {
+                    if (!awaitApproval(peer, *activity)) return;
                     logLine(log, QStringLiteral("Server: Handling RecordSync %1 %2").arg(guid, ""));
                     status = HandleRecordSync(db_, parsed.object, state_.merge, events_.clientLog);
                     logLine(log, QStringLiteral("Server: Record %1 %2").arg(guid, status));

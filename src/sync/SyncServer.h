@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QHostAddress>
 #include <QSet>
 #include <QString>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -26,6 +29,10 @@ struct ServerEvents {
     LogSink serverLog;  // the server's own lines
     LogSink clientLog;  // the merge's lines
     Progress progress;  // one GET_RECORDS answer
+    // When set, an address must be approved once per run before it is sent a record or may
+    // offer one: the server calls this (once per address at a time) and holds that address's
+    // requests until answerApproval() comes. GET_COUNT and the test message need no approval.
+    std::function<void(const QHostAddress& peer)> askApproval;
 };
 
 class LineChannel;
@@ -33,11 +40,17 @@ class LineChannel;
 // The sync server: listens on one port, serves each connection on a thread of its own and
 // answers the requests of the sync protocol from the vault.
 //
+// Nothing here changes the bytes of the protocol; who gets an answer is decided around it. An
+// address filter closes connections from addresses not allowed before their first byte, and an
+// approval hook (ServerEvents::askApproval) holds an address's first record-revealing request
+// until the user answers.
+//
 // No one host of the network can shut the others out: each address may hold only a few
-// connections, a refused connection is closed at once (and logged once per address), keepalive
-// probes end connections to peers that vanished, and a GET_RECORDS answer is read from a snapshot
-// on a connection of its own and written in batches, so a peer that stops reading holds neither
-// the vault lock nor a copy of the vault.
+// connections; when the server (or the newcomer's address) is full, the connection idle longest
+// makes room, and only when none is idle is the newcomer refused (closed at once, logged once per
+// address). Keepalive probes end connections to peers that vanished, and a GET_RECORDS answer is
+// read from a snapshot on a connection of its own and written in batches, so a peer that stops
+// reading holds neither the vault lock nor a copy of the vault.
 class SyncServer {
   public:
     // More simultaneous connections than this are closed as soon as they arrive, so that a flood
@@ -65,6 +78,21 @@ class SyncServer {
     // How long an answer may make no progress because the peer stopped reading before that
     // connection is dropped (connections started afterwards).
     void setWriteStallLimit(int ms) { writeStallLimitMs_ = ms; }
+    // A connection that has received no complete line and written no byte for this long counts
+    // as idle, and may be closed to make room for a newcomer.
+    void setIdleLimit(int ms) { idleLimitMs_ = ms; }
+    static constexpr int kDefaultIdleLimitMs = 30000;
+    // Which remote addresses may connect at all; everyone when unset. Set before start().
+    void setAddressFilter(std::function<bool(const QHostAddress&)> allowed) {
+        addressFilter_ = std::move(allowed);
+    }
+
+    // Any thread: the user's answer for an address asked about through askApproval. Yes holds
+    // for the rest of the run; No closes that address's connections and refuses it until the
+    // server starts again. Ignored when the server is not running.
+    void answerApproval(const QHostAddress& peer, bool approved);
+    // Milliseconds since the last request line arrived (or since the start).
+    qint64 msSinceLastRequest() const;
 
     bool isListening() const;
     // The port actually listened on (useful when started on port 0).
@@ -72,14 +100,27 @@ class SyncServer {
     int connectionCount() const;
 
   private:
+    // What the accepting thread needs to know of a running connection, shared with its thread.
+    struct Activity {
+        std::atomic<qint64> lastMs{0};  // steady clock, see LineChannel
+        std::atomic<bool> awaitingApproval{false};
+        std::atomic<bool> evicted{false};  // closed to make room; no longer counted
+        LineChannel* channel = nullptr;    // guarded by connectionsMutex_
+    };
     struct Connection {
         std::unique_ptr<QThread> thread;
         QHostAddress peer;
+        std::shared_ptr<Activity> activity;
     };
+    enum class Approval { Asking, Approved, Refused };
+
     void accept(qintptr descriptor);
-    void serve(qintptr descriptor);
+    QString admit(const QHostAddress& peer);
+    void serve(qintptr descriptor, const QHostAddress& peer, std::shared_ptr<Activity> activity);
     void sendAllRecords(LineChannel& channel);
     void reapFinished();
+    // Blocks until the address is approved (true) or refused or the server stops (false).
+    bool awaitApproval(const QHostAddress& peer, Activity& activity);
 
     Database& db_;
     SyncState& state_;
@@ -92,6 +133,9 @@ class SyncServer {
     std::atomic<quint16> port_{0};
     QString portText_;
     std::atomic<int> writeStallLimitMs_{30000};
+    std::atomic<int> idleLimitMs_{kDefaultIdleLimitMs};
+    std::atomic<qint64> lastRequestMs_{0};
+    std::function<bool(const QHostAddress&)> addressFilter_;
 
     SnapshotSource snapshots_;
 
@@ -99,6 +143,9 @@ class SyncServer {
     std::vector<Connection> connections_;
     // Addresses whose refusal has been logged in this run.
     QSet<QHostAddress> refusalLogged_;
+    // The user's answers in this run; guarded by connectionsMutex_.
+    QHash<QHostAddress, Approval> approvals_;
+    std::condition_variable approvalChanged_;
 };
 
 }  // namespace karvel::sync

@@ -32,6 +32,7 @@ class Peer {
         socket_.write(line + "\r\n");
         socket_.waitForBytesWritten(5000);
     }
+    bool isOpen() const { return socket_.state() == QAbstractSocket::ConnectedState; }
     // Waits until the client has closed its end.
     void waitForClose() {
         while (socket_.state() == QAbstractSocket::ConnectedState) {

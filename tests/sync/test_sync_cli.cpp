@@ -10,6 +10,7 @@
 #include "tests/support/TestVault.h"
 #include "tests/sync/FakeServer.h"
 #include "tests/sync/RawClient.h"
+#include "tests/sync/ServeProcess.h"
 #include "tests/sync/SyncTestUtil.h"
 
 using namespace karvel;
@@ -26,44 +27,6 @@ void makeVault(const TestVault& vault, const QStringList& guids) {
     for (const QString& guid : guids)
         insertRecord(db, guid, QStringLiteral("2024-01-01 00:00:00"), {{"notes", kSecret}});
 }
-
-// A running `karvel-cli serve`; stopped with a signal.
-class Serve {
-  public:
-    explicit Serve(const TestVault& vault, const QStringList& extra = {}) {
-        process_.setProcessEnvironment(vault.environment());
-        process_.start(qEnvironmentVariable("KARVEL_CLI"),
-                       QStringList{QStringLiteral("--password-stdin"), QStringLiteral("serve"),
-                                   QStringLiteral("--port"), QStringLiteral("0"),
-                                   QStringLiteral("--bind"), QStringLiteral("127.0.0.1")} +
-                           extra);
-        process_.write(kPasswordLine);
-        process_.closeWriteChannel();
-        while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
-        }
-        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-        if (line.startsWith(QLatin1String("listening on port "))) port_ = line.mid(18).toUShort();
-    }
-    ~Serve() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-    quint16 port() const { return port_; }
-    QString portText() const { return QString::number(port_); }
-    // Sends the signal and returns the exit status (-1 when it did not end normally).
-    int stop(int signal) {
-        ::kill(pid_t(process_.processId()), signal);
-        if (!process_.waitForFinished(10000)) return -1;
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-    }
-    QString err() { return QString::fromUtf8(process_.readAllStandardError()); }
-
-  private:
-    QProcess process_;
-    quint16 port_ = 0;
-};
 
 QString summaries(const QString& send, const QString& receive) {
     return QString(send + QLatin1Char('\n') + receive + QLatin1Char('\n'))

@@ -1,7 +1,6 @@
 #include "app/pages/SyncPage.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,7 +8,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
+#include <QSettings>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -19,6 +19,7 @@
 #include "app/Widgets.h"
 #include "platform/Error.h"
 #include "sync/Discovery.h"
+#include "sync/KnownServers.h"
 #include "sync/Protocol.h"
 #include "sync/SyncClient.h"
 #include "sync/SyncServer.h"
@@ -67,10 +68,68 @@ int LocateAndSelectIP(const QComboBox* combo, const QString& prefix) {
     return -1;
 }
 
-// Any progress bar repaints at most this often while a loop runs on the window's thread.
-constexpr qint64 kRepaintIntervalMs = 30;
+// How often the page looks whether the server has gone without a request for too long.
+constexpr int kIdleCheckMs = 1000;
+
+int idleStopFrom(const QString& iniPath) {
+    const QSettings ini(iniPath, QSettings::IniFormat);
+    bool ok = false;
+    const int minutes = ini.value(QStringLiteral("Sync/ServerIdleStopMinutes"), 10).toInt(&ok);
+    return ok && minutes > 0 ? minutes * 60 * 1000 : 0;
+}
+
+QString pick(bool portuguese, const char* pt, const char* en) {
+    return portuguese ? QString::fromUtf8(pt) : QString::fromUtf8(en);
+}
 
 }  // namespace
+
+// Carries a progress bar's maximum and steps from any thread to the bar, coalesced: however
+// often a phase reports, at most one report waits in the hand-off, and it shows the latest
+// figures when it runs, so the last one is never lost.
+class BarRelay {
+  public:
+    BarRelay(QProgressBar* bar, GuiHandOff* handOff) : bar_(bar), handOff_(handOff) {}
+
+    // GUI thread: value 0, minimum 0, maximum 100.
+    void reset() {
+        state_->maximum = 100;
+        state_->value = 0;
+        Reset_ProgressBar(bar_);
+    }
+    sync::Progress progress() {
+        return {[this](int maximum) {
+                    state_->maximum = maximum;
+                    report();
+                },
+                [this] {
+                    int value = state_->value;
+                    while (value < state_->maximum &&
+                           !state_->value.compare_exchange_weak(value, value + 1)) {
+                    }
+                    report();
+                }};
+    }
+
+  private:
+    struct State {
+        std::atomic<int> maximum{100};
+        std::atomic<int> value{0};
+        std::atomic<bool> waiting{false};
+    };
+    void report() {
+        if (state_->waiting.exchange(true)) return;
+        handOff_->post([bar = bar_, state = state_] {
+            state->waiting = false;
+            bar->setMaximum(state->maximum);
+            bar->setValue(qMin(state->value.load(), state->maximum.load()));
+        });
+    }
+
+    QProgressBar* bar_;
+    GuiHandOff* handOff_;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::SyncState>()) {
     setObjectName(QStringLiteral("Tab_Sync"));
@@ -97,6 +156,8 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
         bar->setTextVisible(false);
         layout->addWidget(bar);
     }
+    bar1_ = std::make_unique<BarRelay>(progress1_, &nav_.handOff());
+    bar2_ = std::make_unique<BarRelay>(progress2_, &nav_.handOff());
 
     auto* address = new QGridLayout;
     port_ = new QLineEdit(QStringLiteral("50001"), this);
@@ -125,8 +186,15 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
         makeTextButton(this, QStringLiteral("B_Find_IP_012"), QStringLiteral("Encontrar IP local"));
     scan_ = makeTextButton(this, QStringLiteral("B_Scan4Server_013"),
                            QStringLiteral("Encontrar o Servidor na rede local"));
-    for (QPushButton* button : {startServer_, startSync_, findIp_, scan_})
-        layout->addWidget(button);
+    stopServer_ = makeTextButton(this, QStringLiteral("B_Stop_Server"), QString());
+    lockNote_ = makeLabel(this, QStringLiteral("L_Server_Stops"), QString());
+    lockNote_->setWordWrap(true);
+    auto* serverRow = new QHBoxLayout;
+    serverRow->addWidget(startServer_, 1);
+    serverRow->addWidget(stopServer_);
+    layout->addLayout(serverRow);
+    layout->addWidget(lockNote_);
+    for (QPushButton* button : {startSync_, findIp_, scan_}) layout->addWidget(button);
 
     sendRecords_ =
         makeTextButton(this, QStringLiteral("B_SEND_RECORDS"), QStringLiteral("Send records"));
@@ -167,25 +235,34 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
     layout->addWidget(clear);
 
     setDebugToolsVisible(false);
-    sinceRepaint_.start();
     addressSource_ = [] { return sync::systemAddresses(); };
+    idleStopMs_ = idleStopFrom(nav_.ctx().config.iniPath());
+    idleCheck_ = new QTimer(this);
+    idleCheck_->setInterval(kIdleCheckMs);
+    connect(idleCheck_, &QTimer::timeout, this, [this] { checkIdleStop(); });
 
+    GuiHandOff* handOff = &nav_.handOff();
     sync::ServerEvents serverEvents;
     serverEvents.serverLog = memoSink(serverLog_);
     serverEvents.clientLog = memoSink(clientLog_);
-    serverEvents.progress = {progressMaximum(progress2_), progressStep(progress2_)};
+    serverEvents.progress = bar2_->progress();
+    serverEvents.askApproval = [this, handOff](const QHostAddress& peer) {
+        handOff->post([this, peer] { askApproval(peer); });
+    };
     server_ = std::make_unique<sync::SyncServer>(nav_.ctx().db, *state_, serverEvents);
 
+    // Merge failures are counted and shown in one box at the end of a sync, not one per record.
     sync::ClientEvents clientEvents;
     clientEvents.clientLog = memoSink(clientLog_);
     clientEvents.debugLog = nav_.log();
-    clientEvents.sendProgress = {progressMaximum(progress1_), progressStep(progress1_)};
-    clientEvents.receiveProgress = {progressMaximum(progress2_), progressStep(progress2_)};
-    clientEvents.mergeFailed = [this](const QString& text) { message(text); };
+    clientEvents.sendProgress = bar1_->progress();
+    clientEvents.receiveProgress = bar2_->progress();
     client_ = std::make_unique<sync::SyncClient>(nav_.ctx().db, *state_, clientEvents);
+    retranslate(portuguese());
 
     connect(exit, &QToolButton::clicked, this, [this] { Exit_Tab_SyncClick(); });
     connect(startServer_, &QPushButton::clicked, this, [this] { B_START_SERVER_010Click(); });
+    connect(stopServer_, &QPushButton::clicked, this, [this] { B_Stop_ServerClick(); });
     connect(startSync_, &QPushButton::clicked, this, [this] { B_START_SYNC_011Click(); });
     connect(findIp_, &QPushButton::clicked, this, [this] { B_Find_IP_012Click(); });
     connect(scan_, &QPushButton::clicked, this, [this] { B_Scan4Server_013Click(); });
@@ -195,6 +272,9 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
     connect(clear, &QPushButton::clicked, this, [this] { B_Clear_WS_026Click(); });
     connect(&nav_, &Navigator::pageChanged, this,
             [this](Page now, Page before) { pageChanged(now, before); });
+    connect(&nav_, &Navigator::lockFired, this, [this] { lockFired(); });
+    connect(&nav_, &Navigator::languageChosen, this,
+            [this](TLanguage language, bool) { retranslate(language == LangPT); });
 }
 
 SyncPage::~SyncPage() {
@@ -203,9 +283,26 @@ SyncPage::~SyncPage() {
 }
 
 void SyncPage::stopWorkers() {
+    withdrawQuestions();
+    clientCancel_ = true;
+    if (clientWorker_.joinable()) clientWorker_.join();
     scans_.clear();
     client_->shutdown();
     server_->stop();
+    idleCheck_->stop();
+}
+
+bool SyncPage::portuguese() const {
+    return nav_.ctx().language == LangPT;
+}
+
+void SyncPage::retranslate(bool pt) {
+    stopServer_->setText(pick(pt, "Parar Servidor", "Stop Server"));
+    lockNote_->setText(pick(pt,
+                            "O servidor para quando o Karvel bloqueia ou passa 10 minutos sem "
+                            "pedidos, e pergunta antes de atender cada novo endereço.",
+                            "The server stops when Karvel locks or after 10 minutes without a "
+                            "request, and asks before it answers each new address."));
 }
 
 void SyncPage::message(const QString& text) {
@@ -236,50 +333,14 @@ LogSink SyncPage::memoSink(QPlainTextEdit* memo) {
     return nav_.memoSink(memo);
 }
 
-std::function<void(int)> SyncPage::progressMaximum(QProgressBar* bar) {
-    GuiHandOff* handOff = &nav_.handOff();
-    QThread* gui = thread();
-    return [handOff, bar, gui](int maximum) {
-        if (QThread::currentThread() == gui) {
-            bar->setMaximum(maximum);
-        } else {
-            handOff->post([bar, maximum] { bar->setMaximum(maximum); });
-        }
-    };
-}
-
-std::function<void()> SyncPage::progressStep(QProgressBar* bar) {
-    GuiHandOff* handOff = &nav_.handOff();
-    QThread* gui = thread();
-    return [this, handOff, bar, gui] {
-        if (QThread::currentThread() == gui) {
-            Increment_ProgressBar(bar);
-            return;
-        }
-        handOff->post([bar] {
-            if (bar->value() < bar->maximum()) bar->setValue(bar->value() + 1);
-        });
-    };
-}
-
-void SyncPage::Increment_ProgressBar(QProgressBar* bar) {
-    if (!bar) return;
-    if (bar->value() < bar->maximum()) bar->setValue(bar->value() + 1);
-    // A loop on the window's thread lets the window repaint and take input now and then.
-    if (sinceRepaint_.elapsed() >= kRepaintIntervalMs) {
-        sinceRepaint_.restart();
-        QCoreApplication::processEvents();
-    }
-}
-
 void SyncPage::restackLogs() {
     serverLog_->setFixedHeight(qRound(logPanel_->height() / 2.0));
 }
 
 void SyncPage::Clear_Sync_Counters() {
     state_->clearCounters();
-    Reset_ProgressBar(progress1_);
-    Reset_ProgressBar(progress2_);
+    bar1_->reset();
+    bar2_->reset();
 }
 
 void SyncPage::B_Clear_WS_026Click() {
@@ -288,11 +349,79 @@ void SyncPage::B_Clear_WS_026Click() {
 }
 
 void SyncPage::pageChanged(Page now, Page before) {
+    // The server answers only while its page shows: leaving it any way stops it.
+    if (before == Page::Sync && now != Page::Sync && server_->isListening()) Stop_Server();
     // Coming back from the lock or from the help pages is no new opening of the tab.
     if (now == Page::Sync && before != Page::Sync && before != Page::Login &&
         before != Page::Intro) {
         openTab();
     }
+}
+
+void SyncPage::lockFired() {
+    const bool pt = portuguese();
+    withdrawQuestions();
+    if (server_->isListening()) {
+        Stop_Server();
+        appendLog(serverLog_,
+                  pick(pt, "Servidor: o bloqueio do Karvel parou o servidor.",
+                       "Server: Karvel's lock stopped the server."),
+                  LogLevel::Always);
+    }
+    if (clientWorker_.joinable()) {
+        cutByLock_ = true;
+        cancelFullSync();
+        appendLog(clientLog_,
+                  pick(pt, "Cliente: o bloqueio do Karvel interrompeu a sincronização.",
+                       "Client: Karvel's lock cut the sync off."),
+                  LogLevel::Always);
+    }
+}
+
+void SyncPage::withdrawQuestions() {
+    const QSet<int> open = std::exchange(openQuestions_, {});
+    for (const int id : open) nav_.ctx().dialogs.withdraw(id);
+}
+
+void SyncPage::askApproval(const QHostAddress& peer) {
+    // Asked for a run that has ended meanwhile: nobody waits for the answer.
+    if (!server_->isListening()) return;
+    const QString address = peer.toString();
+    const bool pt = portuguese();
+    auto id = std::make_shared<int>(0);
+    *id = nav_.ctx().dialogs.askLater(
+        pick(pt, "Permitir que %1 leia e altere os registos?",
+             "Allow %1 to read and change the records?")
+            .arg(address),
+        [this, peer, address, id, pt](bool yes) {
+            openQuestions_.remove(*id);
+            server_->answerApproval(peer, yes);
+            appendLog(serverLog_,
+                      yes ? pick(pt, "Servidor: %1 pode ler e alterar os registos.",
+                                 "Server: %1 may read and change the records.")
+                                .arg(address)
+                          : pick(pt, "Servidor: %1 recusado até o servidor voltar a arrancar.",
+                                 "Server: %1 refused until the server starts again.")
+                                .arg(address),
+                      LogLevel::Always);
+        });
+    // A scripted answer may have come already.
+    if (*id) openQuestions_.insert(*id);
+}
+
+void SyncPage::checkIdleStop() {
+    if (!server_->isListening()) {
+        idleCheck_->stop();
+        return;
+    }
+    if (idleStopMs_ <= 0 || server_->msSinceLastRequest() < idleStopMs_) return;
+    Stop_Server();
+    const bool pt = portuguese();
+    appendLog(serverLog_,
+              pick(pt, "Servidor: parado ao fim de %1 minutos sem pedidos.",
+                   "Server: stopped after %1 minutes without a request.")
+                  .arg(QString::number(idleStopMs_ / 60000.0, 'g', 3)),
+              LogLevel::Always);
 }
 
 void SyncPage::openTab() {
@@ -330,16 +459,33 @@ void SyncPage::Start_Server() {
     appendLog(serverLog_, QStringLiteral("Server: Server started, waiting for connections..."),
               LogLevel::Always);
     status_->setText(QStringLiteral("Working as server"));
+    idleCheck_->start();
 }
 
 void SyncPage::Stop_Server() {
     status_->setText(QStringLiteral("Not connected"));
     appendLog(serverLog_, QStringLiteral("Server: Server stopped."), LogLevel::Always);
+    withdrawQuestions();
     server_->stop();
+    idleCheck_->stop();
+}
+
+void SyncPage::B_Stop_ServerClick() {
+    Stop_Server();
 }
 
 void SyncPage::Stop_Client() {
-    client_->stop();
+    if (clientWorker_.joinable()) {
+        cancelFullSync();
+    } else {
+        client_->stop();
+    }
+}
+
+void SyncPage::cancelFullSync() {
+    // The worker sees the flag within a fraction of a second; its result then arrives through the
+    // hand-off as usual and is shown to nobody.
+    clientCancel_ = true;
 }
 
 void SyncPage::B_START_SERVER_010Click() {
@@ -383,23 +529,71 @@ void SyncPage::B_START_SYNC_011Click() {
                                "dispositivo Android (LAN ou WiFi)"));
         return;
     }
-    const auto outcome = client_->IdTCPClient1_Connect(ip, port_->text());
-    if (outcome == sync::SyncClient::ConnectOutcome::DisconnectFailed) message(QStringLiteral("2"));
-    if (outcome != sync::SyncClient::ConnectOutcome::Connected) {
+    setClientRunning(true);
+    const QString portText = port_->text();
+    bool known = false;
+    try {
+        known = sync::isKnownServer(nav_.ctx().db, ip);
+    } catch (const Error&) {
+        // Unknown, then: asking once more is the safe side.
+    }
+    if (known) {
+        startFullSync(ip, portText);
+        return;
+    }
+    // Every record goes to the server and its records come in: a new address is the user's call.
+    auto id = std::make_shared<int>(0);
+    *id = nav_.ctx().dialogs.askLater(
+        pick(portuguese(), "Sincronizar com %1 (enviar todos os registos e receber os dele)?",
+             "Sync with %1 (send every record and receive its records)?")
+            .arg(ip),
+        [this, id, ip, portText](bool yes) {
+            openQuestions_.remove(*id);
+            if (yes && !closing_ && !nav_.isLocked()) {
+                startFullSync(ip, portText);
+            } else {
+                setClientRunning(false);
+            }
+        });
+    if (*id) openQuestions_.insert(*id);
+}
+
+void SyncPage::startFullSync(const QString& ip, const QString& portText) {
+    clientCancel_ = false;
+    cutByLock_ = false;
+    GuiHandOff* handOff = &nav_.handOff();
+    clientWorker_ = std::thread([this, handOff, ip, portText] {
+        auto result =
+            std::make_shared<sync::FullSyncResult>(client_->fullSync(ip, portText, &clientCancel_));
+        handOff->post([this, result, ip] { finishFullSync(*result, ip); });
+    });
+}
+
+void SyncPage::finishFullSync(const sync::FullSyncResult& result, const QString& ip) {
+    if (clientWorker_.joinable()) clientWorker_.join();
+    setClientRunning(false);
+    // Stopped by the user, the lock or the window going: nobody waits for a summary.
+    if (clientCancel_ || closing_) return;
+    using Outcome = sync::FullSyncResult::Outcome;
+    if (result.outcome != Outcome::Synced) {
+        if (result.earlierConnectionStuck) message(QStringLiteral("2"));
         message(QStringLiteral("Não foi possível ligar ao servidor"));
         return;
     }
-    appendLog(clientLog_, QStringLiteral("Connected"), LogLevel::Always);
-    setClientRunning(true);
-    client_->startSendPhase([this](const QString& sendResult) { finishFullSync(sendResult); });
-}
-
-void SyncPage::finishFullSync(const QString& sendResult) {
-    const QString receiveResult = client_->Request_Records();
-    if (!closing_) message(sendResult + QStringLiteral("\r\n") + receiveResult);
-    if (!client_->IdTCPClient1_Disconnect())
+    try {
+        sync::rememberServer(nav_.ctx().db, ip);
+    } catch (const Error&) {
+        // Then the next sync asks again.
+    }
+    if (result.mergeFailures > 0) {
+        message(pick(portuguese(), "%1 registos recebidos não puderam ser gravados. O primeiro: %2",
+                     "%1 received records could not be saved. The first: %2")
+                    .arg(result.mergeFailures)
+                    .arg(result.firstMergeFailure));
+    }
+    message(result.sendResult + QStringLiteral("\r\n") + result.receiveResult);
+    if (result.disconnectFailed)
         message(QStringLiteral("Não foi possível desconectar do servidor"));
-    setClientRunning(false);
 }
 
 void SyncPage::B_SEND_RECORDSClick() {

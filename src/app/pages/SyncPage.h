@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
+#include <QSet>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/LogSink.h"
@@ -16,6 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace karvel {
 
@@ -24,13 +27,22 @@ enum class Page;
 
 namespace sync {
 struct SyncState;
+struct FullSyncResult;
 class SyncServer;
 class SyncClient;
 class ServerScan;
 }  // namespace sync
 
+class BarRelay;
+
 // Tab_Sync: the LAN synchronisation page: the sync server, the full sync as client, the address
 // finding and the server scan, and the two logs.
+//
+// The server runs only while the page shows and the window is unlocked: leaving the page, the
+// lock, Stop and ten minutes without a request stop it. Each remote address is approved once per
+// server run through a question that does not block the window. The full sync runs whole on one
+// worker thread of the page (connection, both phases, close); the page only starts it, shows its
+// progress and takes its result through the window's hand-off.
 class SyncPage : public QWidget {
     Q_OBJECT
   public:
@@ -47,6 +59,7 @@ class SyncPage : public QWidget {
 
     // Handlers of the page's controls.
     void B_START_SERVER_010Click();
+    void B_Stop_ServerClick();
     void B_START_SYNC_011Click();
     void B_Find_IP_012Click();
     void B_Scan4Server_013Click();
@@ -62,6 +75,9 @@ class SyncPage : public QWidget {
 
     sync::SyncState& syncState() { return *state_; }
     bool isServerListening() const;
+    sync::SyncServer& server() { return *server_; }
+    // A full sync is running on the page's worker.
+    bool isSyncRunning() const { return clientWorker_.joinable(); }
 
     // Where the server listens: every local IPv4 address unless a test narrows it to loopback.
     void setListenAddress(const QHostAddress& address) { listenAddress_ = address; }
@@ -71,12 +87,22 @@ class SyncPage : public QWidget {
     }
     void setReplyTimeout(int ms);
     void setDebugToolsVisible(bool visible);
+    // How long the server may go without a request before it stops by itself; 0 = never.
+    void setIdleStop(int ms) { idleStopMs_ = ms; }
 
   private:
     void stopWorkers();
     void openTab();
     void pageChanged(Page now, Page before);
-    void finishFullSync(const QString& sendResult);
+    void lockFired();
+    void retranslate(bool portuguese);
+    bool portuguese() const;
+    void askApproval(const QHostAddress& peer);
+    void withdrawQuestions();
+    void checkIdleStop();
+    void startFullSync(const QString& ip, const QString& portText);
+    void finishFullSync(const sync::FullSyncResult& result, const QString& ip);
+    void cancelFullSync();
     void scanFinished(const QString& address);
     void setClientRunning(bool running);
 
@@ -84,10 +110,6 @@ class SyncPage : public QWidget {
     void appendLog(QPlainTextEdit* memo, const QString& line, LogLevel level);
     // A sink for the log, usable from any thread: lines reach the memo in order, queued.
     LogSink memoSink(QPlainTextEdit* memo);
-    // Progress callbacks for a bar, usable from any thread.
-    std::function<void(int)> progressMaximum(QProgressBar* bar);
-    std::function<void()> progressStep(QProgressBar* bar);
-    void Increment_ProgressBar(QProgressBar* bar);
     void message(const QString& text);
 
     Navigator& nav_;
@@ -99,6 +121,8 @@ class SyncPage : public QWidget {
     QLabel* hostLabel_;
     QComboBox* serverIp_;
     QPushButton* startServer_;
+    QPushButton* stopServer_;
+    QLabel* lockNote_;
     QPushButton* startSync_;
     QPushButton* findIp_;
     QPushButton* scan_;
@@ -115,7 +139,17 @@ class SyncPage : public QWidget {
     std::function<QList<QHostAddress>()> addressSource_;
     bool clientRunning_ = false;
     bool closing_ = false;
-    QElapsedTimer sinceRepaint_;
+    std::unique_ptr<BarRelay> bar1_;
+    std::unique_ptr<BarRelay> bar2_;
+
+    // Questions of the server's approvals and of the client's new server that are still open.
+    QSet<int> openQuestions_;
+    int idleStopMs_ = 10 * 60 * 1000;
+    QTimer* idleCheck_;
+
+    std::thread clientWorker_;
+    std::atomic<bool> clientCancel_{false};
+    bool cutByLock_ = false;
 
     std::unique_ptr<sync::SyncState> state_;
     std::unique_ptr<sync::SyncServer> server_;
