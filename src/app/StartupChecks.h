@@ -12,7 +12,7 @@ QString updateServiceBaseUrl(const Config& config);
 // The newest published version, or an empty text when the update service cannot be asked.
 QString fetchPublishedVersion(const Config& config);
 
-// True when remote sorts strictly after local, unit by unit: text order, not version order.
+// True when both are version texts (N.N...) and remote is the newer by value, part by part.
 bool isUpdateNeeded(const QString& remote, const QString& local);
 
 }  // namespace karvel

@@ -1,126 +1,183 @@
 #include "update/HttpGet.h"
 
 #include <QEventLoop>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 #if QT_CONFIG(ssl)
 #include <QSslConfiguration>
 #endif
 
 namespace karvel {
 
-QString httpGet(const QUrl& url, const HttpGetLimits& limits,
-                const std::function<bool(const QByteArray&)>& sink,
-                const std::function<QString()>& sinkError) {
-    if (!url.isValid() ||
-        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
-        return QStringLiteral("Invalid update address: ") + url.toString();
+namespace {
+
+bool statusOk(const QNetworkReply* reply) {
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status < 300;
+}
+
+}  // namespace
+
+HttpTransfer::HttpTransfer(QUrl url, HttpGetLimits limits, HttpSink sink, HttpSinkError sinkError,
+                           QObject* parent)
+    : QObject(parent),
+      url_(std::move(url)),
+      limits_(limits),
+      sink_(std::move(sink)),
+      sinkError_(std::move(sinkError)) {
+    idle_.setSingleShot(true);
+    idle_.setInterval(limits_.idleMs);
+    total_.setSingleShot(true);
+    total_.setInterval(limits_.totalMs);
+    const auto timedOut = [this] {
+        fail(QStringLiteral("Timed out waiting for ") + url_.toString());
+    };
+    connect(&idle_, &QTimer::timeout, this, timedOut);
+    connect(&total_, &QTimer::timeout, this, timedOut);
+}
+
+HttpTransfer::~HttpTransfer() {
+    if (reply_) {
+        // Going away mid-request: end it without reporting to anyone.
+        reply_->disconnect(this);
+        reply_->abort();
+    }
+}
+
+void HttpTransfer::start() {
+    if (reply_ || done_) return;
+    if (!url_.isValid() ||
+        (url_.scheme() != QLatin1String("http") && url_.scheme() != QLatin1String("https"))) {
+        finish(QStringLiteral("Invalid update address: ") + url_.toString());
+        return;
     }
 
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
+    QNetworkRequest request(url_);
     // Exactly one GET: a redirect is an answer like any other non-success status.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
 #if QT_CONFIG(ssl)
-    if (url.scheme() == QLatin1String("https")) {
+    if (url_.scheme() == QLatin1String("https")) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setProtocol(QSsl::TlsV1_2OrLater);
         request.setSslConfiguration(tls);
     }
 #endif
 
-    QNetworkReply* reply = manager.get(request);
-    QString error;
-    qint64 received = 0;
-    QEventLoop loop;
-    QTimer idle;
-    idle.setSingleShot(true);
-    idle.setInterval(limits.idleMs);
-    QTimer total;
-    total.setSingleShot(true);
-    total.setInterval(limits.totalMs);
-    const auto stillAlive = [&] {
-        if (limits.idleMs > 0) idle.start();
+    reply_ = manager_.get(request);
+    const auto stillAlive = [this] {
+        if (limits_.idleMs > 0) idle_.start();
     };
-
-    const auto fail = [&](const QString& text) {
-        if (error.isEmpty()) error = text;
-        reply->abort();
-    };
-    const auto succeeded = [&] {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        return status >= 200 && status < 300;
-    };
-
-    QObject::connect(&idle, &QTimer::timeout, &loop,
-                     [&] { fail(QStringLiteral("Timed out waiting for ") + url.toString()); });
-    QObject::connect(&total, &QTimer::timeout, &loop,
-                     [&] { fail(QStringLiteral("Timed out waiting for ") + url.toString()); });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (limits.maxBytes > 0 && length.isValid() && length.toLongLong() > limits.maxBytes) {
-            fail(QStringLiteral("The answer from ") + url.toString() +
+    connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
+        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+        if (limits_.maxBytes > 0 && length.isValid() && length.toLongLong() > limits_.maxBytes) {
+            fail(QStringLiteral("The answer from ") + url_.toString() +
                  QStringLiteral(" is too large"));
         }
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+    connect(reply_, &QNetworkReply::readyRead, this, [this, stillAlive] {
         stillAlive();
-        const QByteArray chunk = reply->readAll();
-        if (!error.isEmpty() || !succeeded()) return;  // an error page is never content
-        received += chunk.size();
-        if (limits.maxBytes > 0 && received > limits.maxBytes) {
-            fail(QStringLiteral("The answer from ") + url.toString() +
-                 QStringLiteral(" is too large"));
-        } else if (!sink(chunk)) {
-            fail(sinkError ? sinkError() : QStringLiteral("Cannot store the answer"));
-        }
+        const QByteArray chunk = reply_->readAll();
+        if (!error_.isEmpty() || !succeeded()) return;  // an error page is never content
+        take(chunk);
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&] { stillAlive(); });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    connect(reply_, &QNetworkReply::downloadProgress, this, stillAlive);
+    connect(reply_, &QNetworkReply::finished, this, &HttpTransfer::end);
 
     stillAlive();
-    if (limits.totalMs > 0) total.start();
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    idle.stop();
-    total.stop();
+    if (limits_.totalMs > 0) total_.start();
+    if (reply_->isFinished()) end();
+}
 
-    if (error.isEmpty() && reply->error() != QNetworkReply::NoError) {
-        error = reply->errorString();
+void HttpTransfer::abort(const QString& reason) {
+    if (done_) return;
+    fail(reason);
+}
+
+void HttpTransfer::fail(const QString& text) {
+    if (error_.isEmpty()) error_ = text;
+    if (reply_) reply_->abort();  // finished() follows, and with it end()
+}
+
+void HttpTransfer::take(const QByteArray& chunk) {
+    received_ += chunk.size();
+    if (limits_.maxBytes > 0 && received_ > limits_.maxBytes) {
+        fail(QStringLiteral("The answer from ") + url_.toString() +
+             QStringLiteral(" is too large"));
+    } else if (!sink_(chunk)) {
+        fail(sinkError_ ? sinkError_() : QStringLiteral("Cannot store the answer"));
+    } else if (reply_) {
+        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+        emit progressed(received_, length.isValid() ? length.toLongLong() : -1);
     }
-    if (error.isEmpty() && !succeeded()) {
+}
+
+bool HttpTransfer::succeeded() const {
+    return reply_ && statusOk(reply_);
+}
+
+void HttpTransfer::end() {
+    if (done_ || !reply_) return;
+    // From here on a failure only sets the error: the reply has already ended.
+    QNetworkReply* reply = reply_;
+    reply_ = nullptr;
+    idle_.stop();
+    total_.stop();
+    if (error_.isEmpty() && reply->error() != QNetworkReply::NoError) {
+        error_ = reply->errorString();
+    }
+    if (error_.isEmpty() && !statusOk(reply)) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        error = QStringLiteral("Error transferring ") + url.toString() +
-                QStringLiteral(" - server replied: HTTP %1").arg(status);
+        error_ = QStringLiteral("Error transferring ") + url_.toString() +
+                 QStringLiteral(" - server replied: HTTP %1").arg(status);
     }
-    if (error.isEmpty()) {
+    if (error_.isEmpty()) {
         // Whatever arrived after the last readyRead.
-        const QByteArray rest = reply->readAll();
-        if (!rest.isEmpty()) {
-            received += rest.size();
-            if (limits.maxBytes > 0 && received > limits.maxBytes) {
-                error = QStringLiteral("The answer from ") + url.toString() +
-                        QStringLiteral(" is too large");
-            } else if (!sink(rest)) {
-                error = sinkError ? sinkError() : QStringLiteral("Cannot store the answer");
-            }
-        }
+        if (const QByteArray rest = reply->readAll(); !rest.isEmpty()) take(rest);
     }
-    if (error.isEmpty()) {
+    if (error_.isEmpty()) {
         // A connection that ends early is not always an error to the HTTP client.
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() != received) {
-            error =
+        if (length.isValid() && length.toLongLong() != received_) {
+            error_ =
                 QStringLiteral("The connection closed before the whole answer from ") +
-                url.toString() +
-                QStringLiteral(" arrived (%1 of %2 bytes)").arg(received).arg(length.toLongLong());
+                url_.toString() +
+                QStringLiteral(" arrived (%1 of %2 bytes)").arg(received_).arg(length.toLongLong());
         }
     }
-    delete reply;
+    // The reply is the sender of the signal that got us here.
+    reply->disconnect(this);
+    reply->deleteLater();
+    finish(error_);
+}
+
+void HttpTransfer::finish(const QString& error) {
+    done_ = true;
+    error_ = error;
+    // Last: a receiver may delete this transfer.
+    emit finished(error);
+}
+
+QString httpGet(const QUrl& url, const HttpGetLimits& limits, const HttpSink& sink,
+                const HttpSinkError& sinkError) {
+    HttpTransfer transfer(url, limits, sink, sinkError);
+    QEventLoop loop;
+    QString error;
+    QObject::connect(&transfer, &HttpTransfer::finished, &loop, [&](const QString& text) {
+        error = text;
+        loop.quit();
+    });
+    transfer.start();
+    if (!transfer.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The loop also ends when the application does; the request must not look complete then.
+    if (!transfer.isFinished()) {
+        const QString ended =
+            QStringLiteral("The request for ") + url.toString() + QStringLiteral(" was ended");
+        transfer.abort(ended);
+        if (!transfer.isFinished()) return ended;
+    }
     return error;
 }
 

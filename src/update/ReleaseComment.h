@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "i18n/Language.h"
+
 namespace karvel {
 
 // The platform this build is made for, as a release names it: system and CPU, e.g.
@@ -10,10 +12,10 @@ namespace karvel {
 QString releasePlatform();
 
 // A signature proves who published a file, not which release it is; its trusted comment says
-// that, in the form "karvel VERSION" or "karvel VERSION PLATFORM" (single spaces). Returns an
-// empty text when the comment names exactly `advertised` and, if it names a platform, `platform`;
-// otherwise why the file is not that release.
+// that, in the form "karvel VERSION PLATFORM" (single spaces). Returns an empty text when the
+// comment names exactly `advertised` and `platform`; otherwise why the file is not that release,
+// in `language`.
 QString releaseCommentProblem(const QByteArray& trustedComment, const QString& advertised,
-                              const QString& platform);
+                              const QString& platform, TLanguage language);
 
 }  // namespace karvel

@@ -5,10 +5,12 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <algorithm>
 
 #include "platform/Error.h"
 #include "update/HttpGet.h"
 #include "update/Minisign.h"
+#include "update/ProgramFormat.h"
 #include "update/VersionCheck.h"
 
 namespace karvel {
@@ -23,20 +25,27 @@ const QString kNewProgramName = QStringLiteral("karvel.exe");
 const QString kNewProgramName = QStringLiteral("karvel");
 #endif
 
-[[noreturn]] void refuse(const QString& reason) {
-    throw Error(Updater::verificationFailedText() + reason + QLatin1Char('.'));
-}
-
 }  // namespace
 
-Updater::Updater(Settings settings, Launcher launcher, Quitter quitter)
-    : settings_(std::move(settings)),
+Updater::Updater(Settings settings, Launcher launcher, Quitter quitter, QObject* parent)
+    : QObject(parent),
+      settings_(std::move(settings)),
       launcher_(std::move(launcher)),
       quitter_(std::move(quitter)) {}
 
-QString Updater::verificationFailedText() {
-    return QStringLiteral(
-        "The downloaded update failed verification and was deleted; nothing was changed. Reason: ");
+Updater::~Updater() {
+    // Before the file it writes to.
+    delete transfer_;
+}
+
+QString Updater::verificationFailedText(TLanguage language) {
+    return language == LangEN
+               ? QStringLiteral(
+                     "The downloaded update failed verification and was deleted; nothing was "
+                     "changed. Reason: ")
+               : QStringLiteral(
+                     "A atualização descarregada não passou a verificação e foi apagada; nada foi "
+                     "alterado. Motivo: ");
 }
 
 QString Updater::backupPath() const {
@@ -59,91 +68,182 @@ QString Updater::unwritablePath(const QString& runningProgram,
     return {};
 }
 
-void Updater::UpdateWindowsApp() {
-    if (!IsUpdateNeeded(settings_.advertisedVersion, settings_.runningVersion)) {
-        throw Error(QStringLiteral("There is no update to install: the advertised version \"") +
-                    settings_.advertisedVersion +
-                    QStringLiteral("\" is not newer than this one (") + settings_.runningVersion +
-                    QStringLiteral(")."));
-    }
+void Updater::refuse(const QString& reason) const {
+    throw Error(verificationFailedText(settings_.language) + reason + QLatin1Char('.'));
+}
 
-    // The signature comes first, so that the file is checked while it arrives.
+void Updater::step(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const Error& e) {
+        end(e.message());
+    } catch (const std::exception& e) {
+        // Whatever went wrong, the page must learn that the update is over.
+        end(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void Updater::stop() {
+    // A download that was not put in place is removed with its object.
+    download_.reset();
+    verifier_.reset();
+    running_ = false;
+}
+
+void Updater::end(const QString& error) {
+    stop();
+    emit finished(error);
+}
+
+void Updater::UpdateWindowsApp() {
+    if (started_) return;
+    started_ = true;
+    running_ = true;
+    deadline_ = settings_.deadlineMs > 0 ? QDeadlineTimer(settings_.deadlineMs)
+                                         : QDeadlineTimer(QDeadlineTimer::Forever);
+    step([this] {
+        if (!IsUpdateNeeded(settings_.advertisedVersion, settings_.runningVersion)) {
+            throw Error(QStringLiteral("There is no update to install: the advertised version \"") +
+                        settings_.advertisedVersion +
+                        QStringLiteral("\" is not newer than this one (") +
+                        settings_.runningVersion + QStringLiteral(")."));
+        }
+        // The signature comes first, so that the file is checked while it arrives.
+        fetch(
+            settings_.programUrl + QStringLiteral(".minisig"), kSignatureMaxBytes,
+            [this](const QByteArray& chunk) {
+                signature_.append(chunk);
+                return true;
+            },
+            {}, &Updater::signatureArrived);
+        transfer_->start();
+    });
+}
+
+void Updater::fetch(const QString& url, qint64 maxBytes, const HttpSink& sink,
+                    const HttpSinkError& sinkError, void (Updater::*next)(const QString& error)) {
     HttpGetLimits limits;
     limits.idleMs = settings_.idleTimeoutMs;
-    limits.maxBytes = kSignatureMaxBytes;
-    QByteArray signature;
-    const QString fetchError =
-        httpGetToMemory(QUrl(settings_.programUrl + QStringLiteral(".minisig")), limits, signature);
-    if (!fetchError.isEmpty()) {
-        refuse(QStringLiteral("its signature could not be fetched (") + fetchError +
-               QLatin1Char(')'));
-    }
-    minisign::Verifier verifier(signature, settings_.publicKey);
-    if (!verifier.add({})) refuse(verifier.finish());
-    // Which release the publisher signed is known before its bytes are fetched.
-    if (const QString problem = releaseCommentProblem(
-            verifier.trustedComment(), settings_.advertisedVersion, settings_.platform);
-        !problem.isEmpty()) {
-        refuse(problem);
-    }
+    // What is left of the whole update's time; 0 would mean no bound at all.
+    limits.totalMs =
+        deadline_.isForever() ? 0 : int(std::max<qint64>(1, deadline_.remainingTime()));
+    limits.maxBytes = maxBytes;
+    transfer_ = new HttpTransfer(QUrl(url), limits, sink, sinkError, this);
+    connect(transfer_, &HttpTransfer::finished, this, [this, next](const QString& error) {
+        transfer_->deleteLater();
+        transfer_ = nullptr;
+        if (cancelling_) {
+            stop();
+            emit cancelled();
+            return;
+        }
+        (this->*next)(error);
+    });
+}
 
-    // A fresh name that nobody else can have made or opened, on the file system of the final
-    // rename; removed again unless it is put in place.
-    const QString folder = QFileInfo(settings_.runningProgram).absolutePath();
-    QTemporaryFile download(QDir(folder).filePath(QStringLiteral(".karvel-download-XXXXXX")));
-    if (!download.open()) {
-        throw Error(QStringLiteral("Cannot create the download in ") + folder +
-                    QStringLiteral(": ") + download.errorString());
-    }
-    DownloadNewVersion(settings_.programUrl, download, verifier);
-    if (const QString problem = verifier.finish(); !problem.isEmpty()) refuse(problem);
+void Updater::cancel() {
+    if (!transfer_ || cancelling_) return;
+    cancelling_ = true;
+    // The transfer's end reports the cancel.
+    transfer_->abort(QStringLiteral("Cancelled"));
+}
 
+void Updater::signatureArrived(const QString& error) {
+    step([&] {
+        if (!error.isEmpty()) {
+            refuse((settings_.language == LangEN
+                        ? QStringLiteral("its signature could not be fetched (")
+                        : QStringLiteral("não foi possível obter a sua assinatura (")) +
+                   error + QLatin1Char(')'));
+        }
+        verifier_ = std::make_unique<minisign::Verifier>(signature_, settings_.publicKey);
+        if (!verifier_->add({})) refuse(verifier_->finish());
+        // Which release the publisher signed is known before its bytes are fetched.
+        if (const QString problem =
+                releaseCommentProblem(verifier_->trustedComment(), settings_.advertisedVersion,
+                                      settings_.platform, settings_.language);
+            !problem.isEmpty()) {
+            refuse(problem);
+        }
+
+        // A fresh name that nobody else can have made or opened, on the file system of the
+        // final rename; removed again unless it is put in place.
+        const QString folder = QFileInfo(settings_.runningProgram).absolutePath();
+        download_ = std::make_unique<QTemporaryFile>(
+            QDir(folder).filePath(QStringLiteral(".karvel-download-XXXXXX")));
+        if (!download_->open()) {
+            throw Error(QStringLiteral("Cannot create the download in ") + folder +
+                        QStringLiteral(": ") + download_->errorString());
+        }
+        DownloadNewVersion(settings_.programUrl);
+    });
+}
+
+void Updater::DownloadNewVersion(const QString& url) {
+    refusedPiece_ = false;
+    fetch(
+        url, settings_.maxProgramBytes,
+        [this](const QByteArray& chunk) {
+            refusedPiece_ = !verifier_->add(chunk);
+            return !refusedPiece_ && download_->write(chunk) == chunk.size();
+        },
+        [this] {
+            return refusedPiece_ ? QString()
+                                 : QStringLiteral("Cannot write ") + download_->fileName() +
+                                       QStringLiteral(": ") + download_->errorString();
+        },
+        &Updater::programArrived);
+    connect(transfer_, &HttpTransfer::progressed, this, &Updater::downloadProgressed);
+    transfer_->start();
+}
+
+void Updater::programArrived(const QString& error) {
+    step([&] {
+        if (refusedPiece_) refuse(verifier_->finish());
+        if (!error.isEmpty()) throw Error(error);
+        if (!download_->flush()) {
+            throw Error(QStringLiteral("Cannot write ") + download_->fileName() +
+                        QStringLiteral(": ") + download_->errorString());
+        }
+        if (const QString problem = verifier_->finish(); !problem.isEmpty()) refuse(problem);
+        // The signature tells who published the file; whether it can run here, only the file.
+        if (!download_->seek(0)) {
+            throw Error(QStringLiteral("Cannot read ") + download_->fileName() +
+                        QStringLiteral(": ") + download_->errorString());
+        }
+        if (const QString problem =
+                programFormatProblem(download_->read(kProgramHeadBytes), thisBuildProgramFormat(),
+                                     settings_.platform, settings_.language);
+            !problem.isEmpty()) {
+            refuse(problem);
+        }
+        install();
+    });
+}
+
+void Updater::install() {
 #ifndef Q_OS_WIN
     const QFileDevice::Permissions runnable = QFileInfo(settings_.runningProgram).permissions() |
                                               QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner;
-    if (!download.setPermissions(runnable)) {
-        throw Error(QStringLiteral("Failed to make ") + download.fileName() +
-                    QStringLiteral(" runnable: ") + download.errorString());
+    if (!download_->setPermissions(runnable)) {
+        throw Error(QStringLiteral("Failed to make ") + download_->fileName() +
+                    QStringLiteral(" runnable: ") + download_->errorString());
     }
 #endif
     RenameCurrentApp();
 
     const QString target = newProgramPath();
-    const QString downloaded = download.fileName();
-    if (!download.rename(target)) {
+    const QString downloaded = download_->fileName();
+    if (!download_->rename(target)) {
         // Put the running program back under its own name, so that it still starts next time.
         QFile::rename(backupPath(), settings_.runningProgram);
         throw Error(QStringLiteral("Failed to rename downloaded file ") + downloaded +
                     QStringLiteral(" to ") + target);
     }
-    download.setAutoRemove(false);
+    download_->setAutoRemove(false);
     LaunchNewVersionAndExit(target);
-}
-
-void Updater::DownloadNewVersion(const QString& url, QTemporaryFile& file,
-                                 minisign::Verifier& verifier) {
-    HttpGetLimits limits;
-    limits.idleMs = settings_.idleTimeoutMs;
-    limits.maxBytes = settings_.maxProgramBytes;
-    bool refused = false;
-    const QString error = httpGet(
-        QUrl(url), limits,
-        [&](const QByteArray& chunk) {
-            refused = !verifier.add(chunk);
-            return !refused && file.write(chunk) == chunk.size();
-        },
-        [&] {
-            return refused ? QString()
-                           : QStringLiteral("Cannot write ") + file.fileName() +
-                                 QStringLiteral(": ") + file.errorString();
-        });
-    if (refused) refuse(verifier.finish());
-    if (!error.isEmpty()) throw Error(error);
-    if (!file.flush()) {
-        throw Error(QStringLiteral("Cannot write ") + file.fileName() + QStringLiteral(": ") +
-                    file.errorString());
-    }
+    end({});
 }
 
 void Updater::RenameCurrentApp() {

@@ -29,10 +29,43 @@ QString latestVersionFromJson(const QByteArray& body) {
     return value.isString() ? value.toString() : QString();
 }
 
+namespace {
+
+// The parts of a version text without their leading zeros, or empty when the text is not one.
+std::optional<QList<QStringView>> versionParts(const QString& text) {
+    QList<QStringView> parts;
+    for (QStringView part : QStringView(text).split(QLatin1Char('.'))) {
+        if (part.isEmpty() || !std::all_of(part.begin(), part.end(), [](QChar c) {
+                return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            })) {
+            return std::nullopt;
+        }
+        while (part.startsWith(QLatin1Char('0'))) part = part.mid(1);
+        parts.append(part);
+    }
+    return parts;
+}
+
+}  // namespace
+
+std::optional<int> compareVersionTexts(const QString& a, const QString& b) {
+    const auto left = versionParts(a);
+    const auto right = versionParts(b);
+    if (!left || !right) return std::nullopt;
+    for (qsizetype i = 0; i < std::max(left->size(), right->size()); ++i) {
+        // Without leading zeros (0 itself is the empty part), the longer number is the larger,
+        // and numbers of one length compare digit by digit: no part is too large to compare.
+        const QStringView x = i < left->size() ? left->at(i) : QStringView();
+        const QStringView y = i < right->size() ? right->at(i) : QStringView();
+        if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
+        if (const int order = x.compare(y); order != 0) return order < 0 ? -1 : 1;
+    }
+    return 0;
+}
+
 bool IsUpdateNeeded(const QString& remote, const QString& local) {
-    // QString's own ordering is not guaranteed to be plain code-unit order, so spell it out.
-    return std::lexicographical_compare(local.utf16(), local.utf16() + local.size(), remote.utf16(),
-                                        remote.utf16() + remote.size());
+    const std::optional<int> order = compareVersionTexts(remote, local);
+    return order && *order > 0;
 }
 
 bool isTrustedBaseUrl(const QString& text) {

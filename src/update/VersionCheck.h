@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "update/HttpGet.h"
 
@@ -20,8 +21,14 @@ QString FetchVersion_Windows(const QString& url,
 // Reads the version text out of a version file's body; empty when it is not there as a text.
 QString latestVersionFromJson(const QByteArray& body);
 
-// True when remote sorts strictly after local, comparing UTF-16 code units as unsigned numbers:
-// text order, not version order, so "2024.10.99" is newer than "2024.10.102".
+// Compares two version texts of the form N(.N)* (ASCII digits, any number of parts) part by part
+// as whole numbers of any size, a missing part counting as 0: negative when a is older, 0 when
+// they are the same version ("2026.12" and "2026.12.0" are), positive when a is newer. Empty when
+// either text has another form: empty, "Version info not available", "2026.12.10-rc1", " 1.2".
+std::optional<int> compareVersionTexts(const QString& a, const QString& b);
+
+// True exactly when both are version texts and remote is the newer one: "2026.12.10" is newer than
+// "2026.12.9". A text of any other form on either side is never an update.
 bool IsUpdateNeeded(const QString& remote, const QString& local);
 
 // True for an https address, and for an http address of this machine's loopback (a test server,

@@ -3,8 +3,8 @@
 // (with other members beside it, nested deeper or of other types). Checks: a version read from
 // arbitrary bytes is there as a text at versions.windows.latest_version; a built file gives back
 // exactly its text when it is a text there, and the empty text otherwise; the comparison is a
-// strict order (never both ways, never against itself, transitive) that puts an empty remote
-// text after nothing.
+// strict order (never both ways, never against itself, transitive) over version texts, and a
+// text of another form (the empty one included) is never newer or older than anything.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -15,6 +15,7 @@
 #include "tests/fuzz/FuzzSupport.h"
 #include "update/VersionCheck.h"
 
+using karvel::compareVersionTexts;
 using karvel::IsUpdateNeeded;
 using karvel::latestVersionFromJson;
 using karvel::fuzz::require;
@@ -29,8 +30,16 @@ void checkOrder(const QString& a, const QString& b, const QString& c) {
     if (IsUpdateNeeded(b, a) && IsUpdateNeeded(c, b))
         require(IsUpdateNeeded(c, a), "newer is transitive");
     require(!IsUpdateNeeded(QString(), a), "an empty remote text is never an update");
-    if (a != b)
-        require(IsUpdateNeeded(a, b) != IsUpdateNeeded(b, a), "different texts are ordered");
+    const std::optional<int> order = compareVersionTexts(a, b);
+    if (!order) {
+        require(!IsUpdateNeeded(a, b) && !IsUpdateNeeded(b, a),
+                "a text that is not a version is never an update nor updated",
+                visible(a) + QStringLiteral(" / ") + visible(b));
+    } else {
+        require(IsUpdateNeeded(a, b) == (*order > 0) && IsUpdateNeeded(b, a) == (*order < 0),
+                "versions of different value are ordered, the same value is no update",
+                visible(a) + QStringLiteral(" / ") + visible(b));
+    }
 }
 
 }  // namespace

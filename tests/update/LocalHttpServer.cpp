@@ -36,10 +36,10 @@ void LocalHttpServer::answer(QTcpSocket* socket) {
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
-    socket->write(response.behaviour == Behaviour::Truncate
-                      ? response.body.left(response.body.size() / 2)
-                      : response.body);
-    socket->disconnectFromHost();
+    const bool half =
+        response.behaviour == Behaviour::Truncate || response.behaviour == Behaviour::Stall;
+    socket->write(half ? response.body.left(response.body.size() / 2) : response.body);
+    if (response.behaviour != Behaviour::Stall) socket->disconnectFromHost();
 }
 
 }  // namespace karvel::test

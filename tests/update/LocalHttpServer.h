@@ -16,6 +16,7 @@ class LocalHttpServer : public QObject {
         Answer,    // status line, Content-Length, body
         Truncate,  // announces the whole body, sends half of it and hangs up
         Silent,    // takes the connection and never answers
+        Stall,     // announces the whole body, sends half of it and then nothing, connection open
     };
     struct Response {
         int status = 200;

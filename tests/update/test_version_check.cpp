@@ -66,25 +66,37 @@ void TestVersionCheck::comparison_data() {
     QTest::addColumn<QString>("remote");
     QTest::addColumn<QString>("local");
     QTest::addColumn<bool>("needed");
-    const QString v = QStringLiteral("2024.10.102");
-    QTest::newRow("equal") << v << v << false;
-    QTest::newRow("failed check") << QString() << v << false;
-    QTest::newRow("text order: 99 after 102") << QStringLiteral("2024.10.99") << v << true;
-    QTest::newRow("text order: 100 before 99")
-        << QStringLiteral("2024.10.100") << QStringLiteral("2024.10.99") << false;
-    QTest::newRow("10 before 9") << QStringLiteral("10") << QStringLiteral("9") << false;
-    QTest::newRow("9 after 10") << QStringLiteral("9") << QStringLiteral("10") << true;
-    QTest::newRow("older") << QStringLiteral("2023.12.500") << v << false;
-    QTest::newRow("longer with the same start") << v + QLatin1Char('0') << v << true;
-    QTest::newRow("shorter with the same start") << QStringLiteral("2024.10.10") << v << false;
-    QTest::newRow("digits before letters")
+    const QString v9 = QStringLiteral("2026.12.9");
+    const QString v10 = QStringLiteral("2026.12.10");
+    QTest::newRow("build 10 is newer than build 9") << v10 << v9 << true;
+    QTest::newRow("build 9 is not newer than build 10") << v9 << v10 << false;
+    QTest::newRow("equal") << v10 << v10 << false;
+    QTest::newRow("older") << QStringLiteral("2025.99.99") << v9 << false;
+    QTest::newRow("newer in the first part") << QStringLiteral("2027.1.1") << v10 << true;
+    QTest::newRow("102 is newer than 99")
+        << QStringLiteral("2024.10.102") << QStringLiteral("2024.10.99") << true;
+    QTest::newRow("leading zeros count for nothing")
+        << QStringLiteral("2026.01.7") << QStringLiteral("2026.1.07") << false;
+    QTest::newRow("a missing part is 0")
+        << QStringLiteral("2026.12.0") << QStringLiteral("2026.12") << false;
+    QTest::newRow("a further part above 0") << QStringLiteral("2026.12.9.1") << v9 << true;
+    QTest::newRow("one part") << QStringLiteral("10") << QStringLiteral("9") << true;
+    QTest::newRow("parts beyond any integer type")
+        << QStringLiteral("2026.12.100000000000000000000")
+        << QStringLiteral("2026.12.99999999999999999999") << true;
+    // Any other form, on either side, is never an update.
+    QTest::newRow("failed check") << QString() << v9 << false;
+    QTest::newRow("no version of our own")
         << QStringLiteral("9999.99.9999") << QStringLiteral("Version info not available") << false;
-    QTest::newRow("a letter after V")
-        << QStringLiteral("Z") << QStringLiteral("Version info not available") << true;
-    QTest::newRow("case counts") << QStringLiteral("a") << QStringLiteral("B") << true;
-    // Code units, not code points: U+FFFF sorts after the high surrogate of U+10000.
-    QTest::newRow("code units") << QStringLiteral("\uFFFF") << QString::fromUcs4(U"\U00010000")
-                                << true;
+    QTest::newRow("release candidate") << QStringLiteral("2026.12.10-rc1") << v9 << false;
+    QTest::newRow("against a release candidate") << v10 << QStringLiteral("2026.12.9-rc1") << false;
+    QTest::newRow("leading v") << QStringLiteral("v2026.12.10") << v9 << false;
+    QTest::newRow("empty part") << QStringLiteral("2026..10") << v9 << false;
+    QTest::newRow("trailing point") << QStringLiteral("2026.12.10.") << v9 << false;
+    QTest::newRow("space") << QStringLiteral(" 2026.12.10") << v9 << false;
+    QTest::newRow("digits of another script")
+        << QStringLiteral("\uFF12\uFF10\uFF12\uFF17") << v9 << false;
+    QTest::newRow("letters on both sides") << QStringLiteral("Z") << QStringLiteral("A") << false;
 }
 
 void TestVersionCheck::comparison() {
@@ -92,6 +104,8 @@ void TestVersionCheck::comparison() {
     QFETCH(QString, local);
     QFETCH(bool, needed);
     QCOMPARE(IsUpdateNeeded(remote, local), needed);
+    // Never newer both ways.
+    if (needed) QVERIFY(!IsUpdateNeeded(local, remote));
 }
 
 void TestVersionCheck::versionFileMember_data() {

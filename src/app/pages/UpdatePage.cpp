@@ -2,32 +2,28 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/AppContext.h"
 #include "app/Navigator.h"
 #include "app/StartupChecks.h"
 #include "app/Widgets.h"
 #include "i18n/UpdateStatus.h"
-#include "platform/Error.h"
 #include "update/VersionCheck.h"
 
 namespace karvel {
 
 namespace {
 
-// The window does not answer while the download runs; the cursor says so.
-class BusyCursor {
-  public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
+// The download's progress bar counts in thousandths.
+constexpr int kProgressSteps = 1000;
 
 }  // namespace
 
@@ -60,10 +56,21 @@ UpdatePage::UpdatePage(Navigator& nav)
     status->setWordWrap(true);
     status->setAlignment(Qt::AlignCenter);
     layout->addWidget(status);
-    auto* update = new QPushButton(this);
-    update->setObjectName(QStringLiteral("b_update_045"));
-    update->setMinimumHeight(40);
-    layout->addWidget(update);
+    update_ = new QPushButton(this);
+    update_->setObjectName(QStringLiteral("b_update_045"));
+    update_->setMinimumHeight(40);
+    layout->addWidget(update_);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("pb_update"));
+    progress_->setTextVisible(false);
+    progress_->setRange(0, kProgressSteps);
+    progress_->hide();
+    layout->addWidget(progress_);
+    cancel_ = new QPushButton(this);
+    cancel_->setObjectName(QStringLiteral("b_cancel_update"));
+    cancel_->setMinimumHeight(40);
+    cancel_->hide();
+    layout->addWidget(cancel_);
     blocked_ = makeLabel(this, QStringLiteral("l_update_blocked"));
     blocked_->setWordWrap(true);
     blocked_->setAlignment(Qt::AlignCenter);
@@ -73,27 +80,34 @@ UpdatePage::UpdatePage(Navigator& nav)
     continue_->setMinimumHeight(40);
     layout->addWidget(continue_);
     layout->addStretch();
-    showBlockedText();
+    showTexts();
     // From the start when the update cannot be made here; otherwise once an attempt has failed.
     continue_->setVisible(!blocked_->text().isEmpty());
 
     // The status label is a captioned control: UpdateUI gives it row 44 in the chosen language.
     connect(pt, &QToolButton::clicked, this, [this] {
         nav_.chooseLanguage(LangPT, false);
-        showBlockedText();
+        showTexts();
     });
     connect(en, &QToolButton::clicked, this, [this] {
         nav_.chooseLanguage(LangEN, false);
-        showBlockedText();
+        showTexts();
     });
-    connect(update, &QPushButton::clicked, this, [this] { b_update_045Click(); });
+    connect(update_, &QPushButton::clicked, this, [this] { b_update_045Click(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { b_cancel_updateClick(); });
     connect(continue_, &QPushButton::clicked, this, [this] { b_continue_047Click(); });
 }
 
 void UpdatePage::showEvent(QShowEvent* event) {
     // The language may have changed while the page was hidden.
-    showBlockedText();
+    showTexts();
     QWidget::showEvent(event);
+}
+
+void UpdatePage::hideEvent(QHideEvent* event) {
+    // A minimised window hides the page too, by the window system's doing: that goes on.
+    if (updater_ && !event->spontaneous()) updater_->cancel();
+    QWidget::hideEvent(event);
 }
 
 QString UpdatePage::runningProgram() const {
@@ -110,10 +124,12 @@ QString UpdatePage::blockedText() const {
     return updateBlockedText(ctx.language, ctx.config.packaged, unwritable);
 }
 
-void UpdatePage::showBlockedText() {
+void UpdatePage::showTexts() {
     const QString text = blockedText();
     blocked_->setText(text);
     blocked_->setVisible(!text.isEmpty());
+    cancel_->setText(nav_.ctx().language == LangEN ? QStringLiteral("Cancel")
+                                                   : QStringLiteral("Cancelar"));
 }
 
 Updater::Settings UpdatePage::updateSettings() const {
@@ -124,24 +140,67 @@ Updater::Settings UpdatePage::updateSettings() const {
     settings.runningProgram = runningProgram();
     settings.runningVersion = nav_.ctx().versionText;
     settings.advertisedVersion = nav_.ctx().remoteVersionText;
+    settings.language = nav_.ctx().language;
     return settings;
 }
 
 void UpdatePage::b_update_045Click() {
+    if (updater_) return;  // one update at a time
     // A copy that cannot replace its own file says why instead of downloading anything.
-    QString failure = blockedText();
-    if (failure.isEmpty()) {
-        Updater updater(updateSettings(), launcher_, quitter_);
-        try {
-            const BusyCursor busy;
-            updater.UpdateWindowsApp();
-            return;
-        } catch (const Error& e) {
-            failure = e.message();
-        }
+    if (const QString blocked = blockedText(); !blocked.isEmpty()) {
+        updateEnded(blocked);
+        return;
     }
+    updater_ = new Updater(updateSettings(), launcher_, quitter_, this);
+    connect(updater_, &Updater::finished, this, [this](const QString& error) {
+        if (error.isEmpty()) {
+            // Installed and started; this program is ending.
+            setUpdating(false);
+            update_->setEnabled(false);
+            return;
+        }
+        updateEnded(error);
+    });
+    connect(updater_, &Updater::cancelled, this, [this] { updateEnded(QString()); });
+    connect(updater_, &Updater::downloadProgressed, this, [this](qint64 received, qint64 total) {
+        if (total > 0) {
+            progress_->setRange(0, kProgressSteps);
+            progress_->setValue(int(std::min(received, total) * kProgressSteps / total));
+        } else {
+            progress_->setRange(0, 0);  // moving, for a size the server did not say
+        }
+    });
+    setUpdating(true);
+    updater_->UpdateWindowsApp();
+}
+
+void UpdatePage::b_cancel_updateClick() {
+    if (updater_) updater_->cancel();
+}
+
+void UpdatePage::setUpdating(bool updating) {
+    update_->setEnabled(!updating);
+    cancel_->setVisible(updating);
+    progress_->setRange(0, kProgressSteps);
+    progress_->setValue(0);
+    progress_->setVisible(updating);
+    if (updating) {
+        continue_->hide();
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
+void UpdatePage::updateEnded(const QString& error) {
+    if (updater_) {
+        // Its signal is what brought us here.
+        updater_->deleteLater();
+        updater_ = nullptr;
+    }
+    setUpdating(false);
     continue_->show();
-    nav_.ctx().dialogs.message(failure);
+    if (!error.isEmpty()) nav_.ctx().dialogs.message(error);
 }
 
 void UpdatePage::b_continue_047Click() {
