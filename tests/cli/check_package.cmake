@@ -29,7 +29,7 @@ endif()
 execute_process(COMMAND ${DPKG_DEB} -f ${deb} Depends OUTPUT_VARIABLE depends)
 # From the binaries (dpkg-shlibdeps), and what they need but do not link.
 foreach(package libc6 libqt6widgets6 libqt6network6 libsqlcipher libsodium fonts-roboto
-                qt6-qpa-plugins qt6-translations-l10n libqt6svg6)
+                qt6-qpa-plugins qt6-translations-l10n libqt6svg6 libqt6dbus6)
     if(NOT depends MATCHES "(^|, )${package}")
         message(FATAL_ERROR "Depends lacks ${package}: ${depends}")
     endif()
