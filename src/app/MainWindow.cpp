@@ -198,6 +198,7 @@ void MainWindow::wirePages() {
     connect(&nav, &Navigator::debugChanged, this, [this](bool on) { debugVisibility(on); });
     connect(&nav, &Navigator::lockRequested, this, [this] { lockNow(); });
     connect(&nav, &Navigator::lockFired, this, [this] {
+        ctx_.dialogs.closeChoosers();
         clipboard_->clearOwn();
         login_->clearPasswords();
         maintenance_->Clear_Passwords();
@@ -366,9 +367,9 @@ void MainWindow::UpdateUI(TLanguage language) {
         }
     }
     ctx_.messages = loginMessages(language);
-}
     list_->applyLanguage(language);
     login_->applyLanguage(language);
+}
 
 void MainWindow::saveLanguage(TLanguage language) {
     // The choice stays in force for this run even when the file cannot take it.
@@ -473,7 +474,6 @@ void MainWindow::FormDeactivate() {
 
 void MainWindow::Timer_IdleTimer() {
     idleTimer_->stop();
-    // Long work keeps the vault open until it ends; the lock follows it at once.
     lockWhenWorkEnds();
 }
 
@@ -485,6 +485,7 @@ void MainWindow::lockNow() {
 }
 
 void MainWindow::lockWhenWorkEnds() {
+    // Long work keeps the vault open until it ends; the lock follows it at once.
     if (navigator_->longWork().busy()) {
         lockAfterWork_ = true;
         return;

@@ -102,6 +102,7 @@ void Navigator::startIntroTour() {
 
 void Navigator::lock() {
     locked_ = true;
+    ++lockCount_;
     emit lockFired();
     Change_2_Tab_Login();
 }

@@ -79,6 +79,9 @@ class Navigator : public QObject {
     bool isLoggedIn() const { return loggedIn_; }
     // The idle lock: the login page, and nothing else until unlock().
     void lock();
+    // How many times the window has locked in this run. A file chooser notes it when it opens and
+    // drops an answer given after a lock (a native chooser cannot be closed from here).
+    int lockCount() const { return lockCount_; }
     // A successful login.
     void unlock();
 
@@ -88,11 +91,11 @@ class Navigator : public QObject {
     void requestEdit() { emit editRequested(); }
     // The maintenance tab entered from its icon on the record list.
     void requestMaintenance() { emit maintenanceRequested(); }
+    // "Lock now" on the record list.
+    void requestLock() { emit lockRequested(); }
     // The language chosen with a combo (index) or a flag button.
     void chooseLanguage(TLanguage language, bool fromCombo) {
         emit languageChosen(language, fromCombo);
-    // "Lock now" on the record list.
-    void requestLock() { emit lockRequested(); }
     }
     void firstLoginOpened() { emit firstLoginDone(); }
 
@@ -122,10 +125,10 @@ class Navigator : public QObject {
     void addRequested();
     void editRequested();
     void maintenanceRequested();
+    void lockRequested();
     void languageChosen(karvel::TLanguage language, bool fromCombo);
     void firstLoginDone();
     void lockFired();
-    void lockRequested();
 
   private:
     bool allowed(Page page) const;
@@ -141,6 +144,7 @@ class Navigator : public QObject {
     Page lastTab_ = Page::Login;
     bool hasLastTab_ = false;
     bool locked_ = false;
+    int lockCount_ = 0;
     bool loggedIn_ = false;
     bool debug_ = false;
     // Set once, when the log view exists; sinks handed out before then follow it.

@@ -12,13 +12,21 @@ RecordListModel::RecordListModel(RecordCursor& cursor, QObject* parent)
         endResetModel();
     });
     connect(&cursor_, &RecordCursor::rowChanged, this, [this](int row) {
+        if (concealed_) return;
         const QModelIndex changed = index(row, 0);
         emit dataChanged(changed, changed);
     });
 }
 
 int RecordListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : cursor_.rowCount();
+    return parent.isValid() || concealed_ ? 0 : cursor_.rowCount();
+}
+
+void RecordListModel::setConcealed(bool concealed) {
+    if (concealed_ == concealed) return;
+    beginResetModel();
+    concealed_ = concealed;
+    endResetModel();
 }
 
 int RecordListModel::columnCount(const QModelIndex& parent) const {
@@ -26,7 +34,7 @@ int RecordListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant RecordListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.column() != 0) return {};
+    if (!index.isValid() || index.column() != 0 || concealed_) return {};
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     return cursor_.text(index.row(), description_);
 }

@@ -18,8 +18,13 @@ class RecordListModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // While concealed the list shows no row, whatever the cursor holds (the window is locked).
+    void setConcealed(bool concealed);
+    bool isConcealed() const { return concealed_; }
+
   private:
     RecordCursor& cursor_;
+    bool concealed_ = false;
     int description_ = -1;
 };
 

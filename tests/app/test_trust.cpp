@@ -1,11 +1,15 @@
 // Locked means locked, an edit lands in the record it was made in, and nothing from outside is
 // rendered as markup. Boxes are answered by ScriptedDialogs; while one is "up", the idle lock may
 // fire exactly as it does behind a real modal box.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -16,8 +20,11 @@
 #include <QToolButton>
 
 #include "app/Dialogs.h"
+#include "app/LongWork.h"
 #include "app/SecretClipboard.h"
+#include "app/pages/MaintenancePage.h"
 #include "app/pages/RecordListPage.h"
+#include "app/pages/SqlConsolePage.h"
 #include "store/Database.h"
 #include "store/RecordCursor.h"
 #include "tests/app/WindowHelpers.h"
@@ -70,6 +77,38 @@ void click(TestApp& app, const char* name) {
     app.finishLongWork();
 }
 
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QStringList storedDescriptions(Database& db) {
+    QStringList out;
+    for (const Row& row :
+         db.query(QStringLiteral("select description from vault order by description")).rows)
+        out.append(row.at(0).toString());
+    return out;
+}
+
+// Alpha's second value is a password, shown in clear only while its box has the focus; the window
+// is up and active, so that the focus is real.
+void openAlphaWithASecret(TestApp& app, const TestVault& vault) {
+    {
+        Database db;
+        db.setConnection(vault.databasePath(), kPassword);
+        db.exec(
+            QStringLiteral("update vault set field1_value = 'ana', field2_label = 'Password:', "
+                           "field2_value = 's3cret' where guid = '{Alpha}'"));
+    }
+    showWindow(app);
+    app.window->activateWindow();
+    if (!QTest::qWaitForWindowActive(app.window.get())) qFatal("the window is not active");
+    app.login(kPassword);
+    selectRecord(app, QStringLiteral("Alpha"));
+    click(app, "b_edit");
+}
+
 // chattr +i for the length of a test: not even root can replace the file then.
 class ImmutableFile {
   public:
@@ -99,6 +138,12 @@ class TestTrust : public QObject {
     void outsideTextIsPlain();
     void clipboardTakesOffOnlyItsOwn();
     void lockEmptiesThePasswordChangeBoxes();
+    void lockCases_data();
+    void lockCases();
+    void qtChooserClosesAtTheLock();
+    void copyFromAValueBox_data();
+    void copyFromAValueBox();
+    void revealedSecretStaysOutOfThePrimarySelection();
 };
 
 void TestTrust::answerGivenAfterTheLock_data() {
@@ -338,6 +383,276 @@ void TestTrust::lockEmptiesThePasswordChangeBoxes() {
     app.window->Timer_IdleTimer();
     for (const char* name : {"v_pass_0", "v_pass_1", "v_pass_2"})
         QCOMPARE(control<QLineEdit>(app, name)->text(), QString());
+}
+
+void TestTrust::lockCases_data() {
+    QTest::addColumn<QString>("page");
+    // The button whose file chooser is answered after the lock fired behind it; empty: none.
+    QTest::addColumn<QString>("chooser");
+    QTest::newRow("export chooser") << "Tab_Debug"
+                                    << "B_EXPORT_046";
+    QTest::newRow("import chooser") << "Tab_Debug"
+                                    << "B_IMPORT_018";
+    QTest::newRow("restore chooser") << "Tab_Debug"
+                                     << "B_Restore_016";
+    QTest::newRow("editor with an unsaved edit") << "Tab_Edit"
+                                                 << "";
+    QTest::newRow("record list") << "Tab_Main"
+                                 << "";
+    QTest::newRow("SQL console") << "Tab_SQL"
+                                 << "";
+}
+
+void TestTrust::lockCases() {
+    QFETCH(QString, page);
+    QFETCH(QString, chooser);
+    TestVault vault;
+    makeRecords(vault);
+    // What each chooser is answered with: a backup without Delta, a CSV of one record, a new file.
+    const QString backup = QDir(vault.home()).filePath(QStringLiteral("backup.db"));
+    QVERIFY(QFile::copy(vault.databasePath(), backup));
+    const QString csv = QDir(vault.home()).filePath(QStringLiteral("in.csv"));
+    writeFile(csv, "c,t,Imported,,,,,,,,,\n");
+    const QString exported = QDir(vault.home()).filePath(QStringLiteral("out.csv"));
+
+    TestApp app(vault);
+    app.login(kPassword);
+    QCOMPARE(control<QLineEdit>(app, "v_password_1")->text(), QString());
+    // A record the list has not read yet.
+    app.ctx.db.exec(
+        QStringLiteral("insert into vault (guid, description) values ('{D}', 'Delta')"));
+    const QStringList stored = storedDescriptions(app.ctx.db);
+    RecordCursor& cursor = app.window->recordListPage()->cursor();
+    auto* list = control<QAbstractItemView>(app, "StringGrid_Vault");
+    auto* notes = control<QPlainTextEdit>(app, "notes");
+    auto* category = control<QComboBox>(app, "ComboBox_Categories_Edit");
+    if (page == QLatin1String("Tab_Edit")) {
+        selectRecord(app, QStringLiteral("Alpha"));
+        click(app, "b_edit");
+        retype(app, "description", QStringLiteral("Alpha changed"));
+        QTest::keyClicks(notes, QStringLiteral("typed, not saved"));
+        category->setEditText(QStringLiteral("Moved"));
+    } else {
+        showPage(app, page);
+        if (page == QLatin1String("Tab_SQL")) click(app, "b_sql_exec");
+    }
+    QCOMPARE(list->model()->rowCount(), 3);
+    QCOMPARE(bool(app.window->sqlConsolePage()->stringGrid()), page == QLatin1String("Tab_SQL"));
+    control<QLineEdit>(app, "v_password_1")->setText(QStringLiteral("left in the box"));
+
+    if (chooser.isEmpty()) {
+        app.window->Timer_IdleTimer();
+    } else {
+        app.dialogs.files.enqueue(chooser == QLatin1String("B_IMPORT_018") ? csv : backup);
+        app.dialogs.saveFiles.enqueue(exported);
+        app.dialogs.whileChooserOpen = [&] { app.window->Timer_IdleTimer(); };
+        click(app, chooser.toLatin1().constData());
+        QVERIFY(!app.dialogs.whileChooserOpen);
+    }
+    QCOMPARE(currentPage(app), QStringLiteral("Tab_Login"));
+
+    // Nothing readable is left in the window.
+    for (const char* name : {"description", "field1_label", "field1_value", "field2_label",
+                             "field2_value", "field3_value", "field4_value", "v_password_1"})
+        QCOMPARE(control<QLineEdit>(app, name)->text(), QString());
+    QCOMPARE(notes->toPlainText(), QString());
+    QCOMPARE(category->currentText(), QString());
+    QCOMPARE(control<QLabel>(app, "l_guid")->text(), QString());
+    QCOMPARE(list->model()->rowCount(), 0);
+    QVERIFY(!app.window->sqlConsolePage()->stringGrid());
+    // The answer given after the lock did nothing, and the edit is only in the cursor's buffer.
+    QCOMPARE(storedDescriptions(app.ctx.db), stored);
+    QVERIFY(!QFile::exists(exported));
+    if (page == QLatin1String("Tab_Edit")) {
+        QVERIFY(cursor.isEditing());
+        QCOMPARE(cursor.fieldText(QStringLiteral("description")), QStringLiteral("Alpha changed"));
+        QCOMPARE(cursor.fieldText(QStringLiteral("notes")), QStringLiteral("typed, not saved"));
+    }
+
+    app.login(kPassword);
+    QCOMPARE(currentPage(app), page);
+    QCOMPARE(control<QLineEdit>(app, "v_password_1")->text(), QString());
+    QCOMPARE(storedDescriptions(app.ctx.db), stored);
+    if (page == QLatin1String("Tab_Edit")) {
+        QCOMPARE(control<QLineEdit>(app, "description")->text(), QStringLiteral("Alpha changed"));
+        QCOMPARE(notes->toPlainText(), QStringLiteral("typed, not saved"));
+        QCOMPARE(category->currentText(), QStringLiteral("Moved"));
+        QCOMPARE(control<QLabel>(app, "l_guid")->text(), QStringLiteral("{Alpha}"));
+        app.dialogs.answers.enqueue(true);
+        click(app, "Exit_Tab_Edit");
+        QCOMPARE(descriptionOf(app.ctx.db, QStringLiteral("{Alpha}")),
+                 QStringLiteral("Alpha changed"));
+        QCOMPARE(app.ctx.db
+                     .query(QStringLiteral("select notes, category from vault where guid = ?"),
+                            {QStringLiteral("{Alpha}")})
+                     .rows.value(0),
+                 (QVariantList{QStringLiteral("typed, not saved"), QStringLiteral("Moved")}));
+        QCOMPARE(currentPage(app), QStringLiteral("Tab_Main"));
+    }
+    if (page == QLatin1String("Tab_Main")) QCOMPARE(list->model()->rowCount(), 4);
+    // The console's statement is not run again: its result stays gone.
+    QVERIFY(!app.window->sqlConsolePage()->stringGrid());
+    QCOMPARE(control<QLabel>(app, "L_SQL")->text(), QStringLiteral("Registos: "));
+}
+
+void TestTrust::qtChooserClosesAtTheLock() {
+    TestVault vault;
+    makeRecords(vault);
+    const QString csv = QDir(vault.home()).filePath(QStringLiteral("in.csv"));
+    writeFile(csv, "c,t,Imported,,,,,,,,,\n");
+    QtDialogs dialogs;
+    AppContext ctx(vault.config(), dialogs);
+    auto window = std::make_unique<MainWindow>(ctx);
+    dialogs.setParent(window.get());
+    window->findChild<QLineEdit*>(QStringLiteral("v_password_1"))->setText(kPassword);
+    window->findChild<QPushButton*>(QStringLiteral("B_Login_000"))->click();
+    window->showPage(window->maintenancePage());
+    QCOMPARE(window->currentPage()->objectName(), QStringLiteral("Tab_Debug"));
+
+    // A real chooser, a file picked in it; then the lock fires behind it.
+    bool chooserSeen = false;
+    bool closedByTheLock = false;
+    QStringList shown;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+            if (chooserSeen) return;
+            chooserSeen = true;
+            chooser->selectFile(csv);
+            window->Timer_IdleTimer();
+            closedByTheLock = !chooser->isVisible();
+            // Had it stayed up, this is the answer given after the lock.
+            if (!closedByTheLock) static_cast<QDialog*>(chooser)->accept();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            shown.append(box->text());
+            box->done(QMessageBox::Ok);
+        }
+    });
+    poll.start(10);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("B_IMPORT_018")),
+                      Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->navigator().longWork().busy(), 30000);
+    poll.stop();
+    QVERIFY(chooserSeen);
+    QVERIFY(closedByTheLock);
+    QCOMPARE(shown, QStringList{QStringLiteral("No file selected.")});
+    QCOMPARE(window->currentPage()->objectName(), QStringLiteral("Tab_Login"));
+    QCOMPARE(
+        storedDescriptions(ctx.db),
+        (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
+    window.reset();
+    ctx.db.close();
+}
+
+void TestTrust::copyFromAValueBox_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    // The context menu's item, triggered instead of a key.
+    QTest::addColumn<QString>("menuItem");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << QString() << false;
+    QTest::newRow("Ctrl+Insert") << int(Qt::Key_Insert) << int(Qt::ControlModifier) << QString()
+                                 << false;
+    QTest::newRow("Ctrl+X") << int(Qt::Key_X) << int(Qt::ControlModifier) << QString() << true;
+    QTest::newRow("Shift+Delete") << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << QString()
+                                  << true;
+    QTest::newRow("menu Copy") << 0 << 0 << QStringLiteral("&Copy") << false;
+    QTest::newRow("menu Cut") << 0 << 0 << QStringLiteral("Cu&t") << true;
+}
+
+void TestTrust::copyFromAValueBox() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, menuItem);
+    QFETCH(bool, cut);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    TestVault vault;
+    makeRecords(vault);
+    TestApp app(vault);
+    openAlphaWithASecret(app, vault);
+    auto* box = control<QLineEdit>(app, "field2_value");
+    QCOMPARE(box->echoMode(), QLineEdit::Password);
+    box->setFocus();
+    QCOMPARE(box->echoMode(), QLineEdit::Normal);
+    box->selectAll();
+    // Every text the clipboard takes on the way carries the hint: no plain copy comes first.
+    bool plainCopy = false;
+    const QObject watch;
+    connect(clipboard, &QClipboard::dataChanged, &watch, [&] {
+        const QMimeData* now = clipboard->mimeData();
+        if (now && now->hasText() && !now->hasFormat(QStringLiteral("x-kde-passwordManagerHint")))
+            plainCopy = true;
+    });
+
+    if (menuItem.isEmpty()) {
+        QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    } else {
+        const QPoint at = box->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+        QApplication::sendEvent(box, &event);
+        auto* menu = box->findChild<QMenu*>();
+        QVERIFY(menu);
+        QAction* item = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text().startsWith(menuItem)) item = action;
+        }
+        QVERIFY(item);
+        QVERIFY(item->isEnabled());
+        // A menu closes before its item acts; the box has its focus back, and shows the text.
+        menu->hide();
+        QCOMPARE(box->echoMode(), QLineEdit::Normal);
+        item->trigger();
+        menu->close();
+    }
+
+    // The safe copy: the value with the clipboard managers' hint, taken off after the delay.
+    QVERIFY(!plainCopy);
+    const QMimeData* data = clipboard->mimeData();
+    QVERIFY(data);
+    QCOMPARE(data->text(), QStringLiteral("s3cret"));
+    QCOMPARE(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
+    QVERIFY(app.window->findChild<QTimer*>(QStringLiteral("Timer_Clipboard"))->isActive());
+    const QString left = cut ? QString() : QStringLiteral("s3cret");
+    QCOMPARE(box->text(), left);
+    QCOMPARE(app.window->recordListPage()->cursor().fieldText(QStringLiteral("field2_value")),
+             left);
+
+    // And taken off at the lock.
+    app.window->Timer_IdleTimer();
+    QCOMPARE(currentPage(app), QStringLiteral("Tab_Login"));
+    QCOMPARE(clipboard->text(), QString());
+}
+
+void TestTrust::revealedSecretStaysOutOfThePrimarySelection() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        QSKIP("no primary selection on this platform; test_trust_x11 runs this under Xvfb");
+    TestVault vault;
+    makeRecords(vault);
+    TestApp app(vault);
+    openAlphaWithASecret(app, vault);
+    const auto selectByKeys = [](QLineEdit* box) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier);
+        QVERIFY(box->hasSelectedText());
+    };
+
+    // An ordinary value reaches the primary selection, as in any box.
+    selectByKeys(control<QLineEdit>(app, "field1_value"));
+    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("ana"));
+
+    // The secret shown in clear does not, selected by the keys or by the mouse.
+    auto* secret = control<QLineEdit>(app, "field2_value");
+    selectByKeys(secret);
+    QCOMPARE(secret->echoMode(), QLineEdit::Normal);
+    QVERIFY(!clipboard->text(QClipboard::Selection).contains(QStringLiteral("s3cret")));
+    secret->deselect();
+    QTest::mouseDClick(secret, Qt::LeftButton, {}, QPoint(8, secret->height() / 2));
+    QVERIFY(secret->hasSelectedText());
+    QVERIFY(!clipboard->text(QClipboard::Selection).contains(QStringLiteral("s3cret")));
 }
 
 QTEST_MAIN(TestTrust)

@@ -116,8 +116,10 @@ void TestLogin::firstRunTrimsAndOpensTheTour() {
     QCOMPARE(app.dialogs.messages, QStringList());
     QVERIFY(QFile::exists(vault.databasePath()));
     QCOMPARE(app.ctx.globalPassword, kPassword);
-    QCOMPARE(control<QLineEdit>(app, "v_password_1")->text(), kPassword);
-    QCOMPARE(control<QLineEdit>(app, "v_password_2")->text(), kPassword);
+    // The boxes are emptied once the login has done its work; the trimmed text is the key
+    // (below).
+    QCOMPARE(control<QLineEdit>(app, "v_password_1")->text(), QString());
+    QCOMPARE(control<QLineEdit>(app, "v_password_2")->text(), QString());
     QVERIFY(control(app, "v_password_2")->isHidden());
     // A fresh settings row has do_not_show_again_1 = 0: the tour, with no way back, leading to the
     // list.
@@ -190,8 +192,6 @@ void TestLogin::reloginAfterLockComparesExactly() {
     QCOMPARE(app.dialogs.messages.size(), 1);
 }
 
-void TestLogin::eyeButtonSwitchesBothBoxes() {
-    TestVault vault;
 void TestLogin::waitAfterWrongPasswords_data() {
     QTest::addColumn<int>("baseMs");
     QTest::addColumn<int>("wrong");
@@ -273,6 +273,8 @@ void TestLogin::wrongPasswordMakesTheButtonWait() {
     QCOMPARE(countdown->text(), waitText.arg(1));
 }
 
+void TestLogin::eyeButtonSwitchesBothBoxes() {
+    TestVault vault;
     TestApp app(vault);
     auto* eye = control<QToolButton>(app, "b_login_pass_eye_1");
     auto* p1 = control<QLineEdit>(app, "v_password_1");

@@ -17,6 +17,7 @@
 #include "app/ComboLists.h"
 #include "app/ErrorText.h"
 #include "app/Navigator.h"
+#include "app/ValueEdit.h"
 #include "app/Widgets.h"
 #include "platform/TextUtil.h"
 #include "store/Guid.h"
@@ -123,8 +124,11 @@ EditorPage::EditorPage(Navigator& nav, RecordCursor& records, SecretClipboard& c
         const QString n = QString::number(i + 1);
         labels_[i] = new QLineEdit(grid2_);
         labels_[i]->setObjectName(QStringLiteral("field") + n + QStringLiteral("_label"));
-        values_[i] = new QLineEdit(grid2_);
-        values_[i]->setObjectName(QStringLiteral("field") + n + QStringLiteral("_value"));
+        auto* value = new ValueEdit(clipboard_, grid2_);
+        value->setObjectName(QStringLiteral("field") + n + QStringLiteral("_value"));
+        // Only the second value is ever hidden, and then by its label.
+        if (i == 1) value->setSecret([this] { return MaskPassword(); });
+        values_[i] = value;
         auto* copy = makeButton(grid2_, QStringLiteral("copy") + n, QStringLiteral("copy"));
         eyes_[i] = makeButton(grid2_, QStringLiteral("eye") + n, QStringLiteral("eye"));
         g2->addWidget(labels_[i], i, 0);
@@ -211,6 +215,10 @@ EditorPage::EditorPage(Navigator& nav, RecordCursor& records, SecretClipboard& c
     connect(openUrl, &QToolButton::clicked, this, [this] { open_urlClick(); });
     connect(copyNotes, &QToolButton::clicked, this, [this] { copy_notesClick(); });
     connect(timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(&nav_, &Navigator::lockFired, this, [this] { concealForLock(); });
+    connect(&nav_, &Navigator::pageChanged, this, [this](Page now) {
+        if (now == Page::Edit) revealAfterLock();
+    });
     applyDebugVisibility(false);
 }
 
@@ -292,8 +300,44 @@ void EditorPage::flushNotes() {
 }
 
 void EditorPage::showEvent(QShowEvent* event) {
-    if (stale_) loadBoundControls();
+    if (concealed_) {
+        revealAfterLock();
+    } else if (stale_) {
+        loadBoundControls();
+    }
     QWidget::showEvent(event);
+}
+
+void EditorPage::concealForLock() {
+    if (concealed_) return;
+    flushNotes();
+    concealed_ = true;
+    concealedCategory_ = categories_->currentText();
+    concealedType_ = types_->currentText();
+    // Nothing the cursor says while locked reaches the boxes.
+    stale_ = true;
+    loading_ = true;
+    // Emptying a box also drops its undo history, which would bring the text back.
+    for (QLineEdit* box : std::as_const(boundEdits_)) box->clear();
+    notes_->clear();
+    categories_->clearEditText();
+    types_->clearEditText();
+    for (QLabel* label : {guid_, created_, updated_, deleted_, synced_}) label->clear();
+    loading_ = false;
+}
+
+void EditorPage::revealAfterLock() {
+    if (!concealed_ || nav_.isLocked()) return;
+    concealed_ = false;
+    loadBoundControls();
+    categories_->setEditText(concealedCategory_);
+    types_->setEditText(concealedType_);
+    concealedCategory_.clear();
+    concealedType_.clear();
+    Show_MetaData();
+    // The second value left its box while the label was empty: the rule is applied again.
+    if (!values_[1]->hasFocus())
+        values_[1]->setEchoMode(MaskPassword() ? QLineEdit::Password : QLineEdit::Normal);
 }
 
 bool EditorPage::Check_If_Empty() {
@@ -347,6 +391,8 @@ void EditorPage::openEditor() {
 
 void EditorPage::b_addClick() {
     AppContext& ctx = nav_.ctx();
+    // The editor is filled anew: what the lock emptied is not brought back.
+    concealed_ = false;
     const ListFilters filters = listFilters_ ? listFilters_() : ListFilters{};
     insertMode_ = true;
     categoriesChanged_ = false;
@@ -384,6 +430,7 @@ void EditorPage::b_addClick() {
 void EditorPage::b_editClick() {
     RecordCursor& c = cursor();
     if (c.rowCount() == 0 || !c.hasCurrent()) return;
+    concealed_ = false;
     insertMode_ = false;
     categoriesChanged_ = false;
     loadBoundControls();

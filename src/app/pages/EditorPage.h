@@ -68,6 +68,11 @@ class EditorPage : public QWidget {
 
     bool isInsertMode() const { return insertMode_; }
 
+    // At the lock no part of the record stays readable in the boxes; what is being edited lives on
+    // in the record cursor's edit buffer (the notes and the category and type texts are put
+    // aside first) and shows again when the editor is next shown after the login.
+    void concealForLock();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -82,6 +87,7 @@ class EditorPage : public QWidget {
     void flushNotes();
     bool requireDescription();
     void openEditor();
+    void revealAfterLock();
     void leaveTo_Main(bool refreshList);
 
     void Answer_Yes();
@@ -97,6 +103,10 @@ class EditorPage : public QWidget {
     bool loading_ = false;
     bool stale_ = true;
     bool notesDirty_ = false;
+    // Emptied at the lock; the combo texts that were shown then.
+    bool concealed_ = false;
+    QString concealedCategory_;
+    QString concealedType_;
 
     // Editor state.
     bool insertMode_ = false;         // Global_Is_Insert_Mode

@@ -160,11 +160,13 @@ void LoginPage::B_Login_000Click() {
         if (password1_->text() == ctx.globalPassword) {
             wrongPasswords_ = 0;
             nav_.unlock();
+            // The password stays nowhere on the page once it has done its work.
+            clearPasswords();
             nav_.showLastTab();
         } else {
+            startWait();
             ctx.dialogs.message(ctx.messages.incorrectPassword);
         }
-            startWait();
         return;
     }
     // A failure after the vault opened must not leave a half-done login behind: the connection
@@ -206,14 +208,14 @@ void LoginPage::firstLogin(bool& opened) {
         CreateDatabase(ctx.db, ctx.config.databasePath(), ctx.globalPassword,
                        ctx.messages.incorrectPassword, nav_.log());
     if (!outcome.ok) {
+        startWait();
         ctx.dialogs.message(outcome.message);
         return;
-        startWait();
     }
     opened = true;
+    wrongPasswords_ = 0;
 
     // The lists, the editor's binding and the language of the combos.
-    wrongPasswords_ = 0;
     nav_.firstLoginOpened();
     // The vault opened and its records counted: a parked copy of it from a password change
     // that was cut off is no longer needed.
@@ -223,6 +225,7 @@ void LoginPage::firstLogin(bool& opened) {
 
     const ResultSet settings = ctx.db.query(QStringLiteral("select * from settings where line=1"));
     nav_.unlock();
+    clearPasswords();
     if (settings.rows.isEmpty() ||
         settings.value(0, QStringLiteral("do_not_show_again_1")).toString() == QLatin1String("1")) {
         nav_.Change_2_Main_Tab();

@@ -299,6 +299,12 @@ void MaintenancePage::B_Backup_015Click() {
                  });
 }
 
+QString MaintenancePage::chosenBeforeLock(const std::function<QString()>& chooser) {
+    const int locks = nav_.lockCount();
+    const QString file = chooser();
+    return nav_.lockCount() == locks ? file : QString();
+}
+
 void MaintenancePage::B_Restore_016Click() {
     log_->clear();
     passwordPanel_->hide();
@@ -306,9 +312,10 @@ void MaintenancePage::B_Restore_016Click() {
 }
 
 void MaintenancePage::RestoreWindows() {
-    const QString file =
-        ctx().dialogs.openFile(QStringLiteral("Select Sqllite File"),
-                               QStringLiteral("Sqllite Files (*.db);;All Files (*.*)"));
+    const QString file = chosenBeforeLock([this] {
+        return ctx().dialogs.openFile(QStringLiteral("Select Sqllite File"),
+                                      QStringLiteral("Sqllite Files (*.db);;All Files (*.*)"));
+    });
     if (file.isEmpty()) {
         ctx().dialogs.message(QStringLiteral("Não foi selecionado um ficheiro"));
         return;
@@ -344,8 +351,10 @@ void MaintenancePage::B_IMPORT_018Click() {
 }
 
 void MaintenancePage::Import_CSV() {
-    const QString file = ctx().dialogs.openFile(
-        QStringLiteral("Select CSV File"), QStringLiteral("CSV Files (*.csv);;All Files (*.*)"));
+    const QString file = chosenBeforeLock([this] {
+        return ctx().dialogs.openFile(QStringLiteral("Select CSV File"),
+                                      QStringLiteral("CSV Files (*.csv);;All Files (*.*)"));
+    });
     if (file.isEmpty()) {
         ctx().dialogs.message(QStringLiteral("No file selected."));
         return;
@@ -369,9 +378,11 @@ void MaintenancePage::Import_CSV() {
 void MaintenancePage::B_EXPORT_046Click() {
     log_->clear();
     passwordPanel_->hide();
-    const QString file = ctx().dialogs.saveFile(
-        QStringLiteral("Export to CSV File"), QStringLiteral("CSV Files (*.csv);;All Files (*.*)"),
-        QStringLiteral("csv"));
+    const QString file = chosenBeforeLock([this] {
+        return ctx().dialogs.saveFile(QStringLiteral("Export to CSV File"),
+                                      QStringLiteral("CSV Files (*.csv);;All Files (*.*)"),
+                                      QStringLiteral("csv"));
+    });
     if (file.isEmpty()) {
         ctx().dialogs.message(QStringLiteral("No file selected."));
         return;

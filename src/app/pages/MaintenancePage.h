@@ -60,6 +60,9 @@ class MaintenancePage : public QWidget {
     AppContext& ctx();
     void refreshLists();
     QPushButton* addButton(const QString& name, const QString& caption = {});
+    // The file a chooser returned, or empty as for a cancel when the window locked while it was
+    // up: whoever answers it then may not be the one who opened it.
+    QString chosenBeforeLock(const std::function<QString()>& chooser);
     // The long operations run on the window's long-work worker; what follows them runs here.
     void passwordChanged(const PasswordChangeOutcome& outcome, const QString& next);
     // Runs job there under caption; its text is shown when it is not empty and the lists in

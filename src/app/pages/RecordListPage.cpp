@@ -150,6 +150,8 @@ RecordListPage::RecordListPage(Navigator& nav, RecordCursor& records)
     connect(tools, &QToolButton::clicked, this, [this] { nav_.requestMaintenance(); });
     connect(lockNow_, &QToolButton::clicked, this, [this] { nav_.requestLock(); });
     connect(&nav_, &Navigator::pageChanged, this, [this](Page now) { pageChanged(int(now)); });
+    // At the lock the list shows nothing; it is read from the vault again when it next shows.
+    connect(&nav_, &Navigator::lockFired, this, [this] { model_->setConcealed(true); });
 
     connect(search_, &QLineEdit::textEdited, this, [this] { v_pesquisaTyping(); });
     connect(searchTimer_, &QTimer::timeout, this, [this] { Timer_PesquisaTimer(); });
@@ -180,8 +182,6 @@ bool RecordListPage::debugSwitchChecked() const {
     return debug_->isChecked();
 }
 
-void RecordListPage::focusSearch() {
-    search_->setFocus();
 void RecordListPage::applyLanguage(TLanguage language) {
     const QString lockNow =
         language == LangEN ? QStringLiteral("Lock now") : QStringLiteral("Bloquear agora");
@@ -190,6 +190,8 @@ void RecordListPage::applyLanguage(TLanguage language) {
     lockNow_->setAccessibleName(lockNow);
 }
 
+void RecordListPage::focusSearch() {
+    search_->setFocus();
 }
 
 void RecordListPage::followCursor(int row) {
@@ -316,6 +318,12 @@ void RecordListPage::refreshLists(unsigned which) {
 }
 
 void RecordListPage::pageChanged(int now) {
+    if (Page(now) == Page::Main && model_->isConcealed()) {
+        model_->setConcealed(false);
+        searchPending_ = false;
+        Refresh_Vault();
+        return;
+    }
     if (Page(now) != Page::Main) {
         // The search timer belongs to this page: it never fires under another one, least of all
         // under the editor, whose record it would swap.

@@ -74,6 +74,12 @@ SqlConsolePage::SqlConsolePage(Navigator& nav) : nav_(nav) {
     auto* area = new QVBoxLayout(resultArea_);
     area->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(resultArea_, 3);
+
+    // A result may show any value of the vault: it goes at the lock and is not fetched again.
+    connect(&nav_, &Navigator::lockFired, this, [this] {
+        delete stringGrid_;
+        count_->setText(QStringLiteral("Registos: "));
+    });
 }
 
 void SqlConsolePage::b_sql_execClick() {
