@@ -4,7 +4,9 @@
 // SELECT-then-INSERT-or-UPDATE on SQLCipher per record that the sync moves. Then the same sync
 // repeated with nothing changed. Last, the phone's full sync against `karvel-cli serve` while one
 // other host holds 300 idle connections and a stalled GET_RECORDS reader, against the same sync
-// with nothing held: the sync's time and the server process's memory.
+// with nothing held: the sync's time and the server process's memory. And the phone's full sync
+// while sixteen hosts fill every slot of the server with silent connections, against the same
+// sync with nothing held.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -449,6 +451,64 @@ BENCHMARK(BM_Sync_PhoneWhileHeld)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Sixteen hosts (127.0.0.10 to .25) hold eight silent connections each: every one of the
+// server's 128 slots. They stay silent for longer than the idle limit (30 s), so that the phone's
+// connection from 127.0.0.1 gets in by closing the idlest one.
+class Crowd {
+  public:
+    explicit Crowd(int port) {
+        for (int host = 10; host < 26; ++host) {
+            const std::string from = "127.0.0." + std::to_string(host);
+            for (int i = 0; i < sync::SyncServer::kMaxConnectionsPerHost; ++i)
+                silent_.push_back(connectTo(port, from.c_str()));
+        }
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(sync::SyncServer::kDefaultIdleLimitMs + 1000));
+    }
+    ~Crowd() {
+        for (const int fd : silent_) ::close(fd);
+    }
+
+  private:
+    std::vector<int> silent_;
+};
+
+void BM_Sync_PhoneWhileCrowded(benchmark::State& state) {
+    const bool crowded = state.range(0) != 0;
+    SyncFixture& f = fixture();
+    Database a;
+    Database b;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.reset(a, b);
+        b.close();
+        ServeProcess server(f.workB);
+        std::unique_ptr<Crowd> crowd;
+        if (crowded) crowd = std::make_unique<Crowd>(server.port());
+        sync::SyncState clientState;
+        sync::SyncClient phone(a, clientState, {});
+        state.ResumeTiming();
+        const sync::FullSyncResult run =
+            phone.fullSync(QStringLiteral("127.0.0.1"), QString::number(server.port()));
+        state.PauseTiming();
+        if (!run.sendResult.startsWith(QLatin1String("#OK")) ||
+            !run.receiveResult.startsWith(QLatin1String("#OK"))) {
+            state.SkipWithError(
+                qPrintable(run.sendResult + QStringLiteral(" / ") + run.receiveResult));
+        }
+        state.ResumeTiming();
+    }
+    a.close();
+}
+BENCHMARK(BM_Sync_PhoneWhileCrowded)
+    ->ArgName("crowded")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -298,11 +298,22 @@ bool SyncPage::portuguese() const {
 
 void SyncPage::retranslate(bool pt) {
     stopServer_->setText(pick(pt, "Parar Servidor", "Stop Server"));
-    lockNote_->setText(pick(pt,
-                            "O servidor para quando o Karvel bloqueia ou passa 10 minutos sem "
-                            "pedidos, e pergunta antes de atender cada novo endereço.",
-                            "The server stops when Karvel locks or after 10 minutes without a "
-                            "request, and asks before it answers each new address."));
+    const QString idle =
+        idleStopMs_ > 0 ? QString::number(idleStopMs_ / 60000.0, 'g', 3) : QString();
+    if (idle.isEmpty()) {
+        lockNote_->setText(pick(pt,
+                                "O servidor para quando o Karvel bloqueia, e pergunta antes de "
+                                "atender cada novo endereço.",
+                                "The server stops when Karvel locks, and asks before it answers "
+                                "each new address."));
+    } else {
+        lockNote_->setText(pick(pt,
+                                "O servidor para quando o Karvel bloqueia ou passa %1 minutos sem "
+                                "pedidos, e pergunta antes de atender cada novo endereço.",
+                                "The server stops when Karvel locks or after %1 minutes without a "
+                                "request, and asks before it answers each new address.")
+                               .arg(idle));
+    }
 }
 
 void SyncPage::message(const QString& text) {
@@ -472,6 +483,8 @@ void SyncPage::Stop_Server() {
 
 void SyncPage::B_Stop_ServerClick() {
     Stop_Server();
+    // Stop means no more exchange at all: a full sync under way is cut off too.
+    Stop_Client();
 }
 
 void SyncPage::Stop_Client() {

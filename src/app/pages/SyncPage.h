@@ -88,7 +88,10 @@ class SyncPage : public QWidget {
     void setReplyTimeout(int ms);
     void setDebugToolsVisible(bool visible);
     // How long the server may go without a request before it stops by itself; 0 = never.
-    void setIdleStop(int ms) { idleStopMs_ = ms; }
+    void setIdleStop(int ms) {
+        idleStopMs_ = ms;
+        retranslate(portuguese());
+    }
 
   private:
     void stopWorkers();
