@@ -151,6 +151,7 @@ class TestIdleLock : public QObject {
 
     QProcess systemDaemon_;
     QProcess sessionDaemon_;
+    bool noDaemon_ = false;
     QString busProblem_;  // empty when both buses and the fakes are up
     std::unique_ptr<FakeLogind> logind_;
 };
@@ -159,7 +160,7 @@ void TestIdleLock::initTestCase() {
     // Before anything in this process touches D-Bus: libdbus reads the bus addresses once.
     const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     if (program.isEmpty()) {
-        busProblem_ = QStringLiteral("-");
+        noDaemon_ = true;
         return;
     }
     const QString system = startBus(systemDaemon_, program);
@@ -194,7 +195,7 @@ void TestIdleLock::cleanupTestCase() {
 }
 
 bool TestIdleLock::needBuses() {
-    if (busProblem_ == QLatin1String("-")) {
+    if (noDaemon_) {
         QTest::qSkip("dbus-daemon is not installed", __FILE__, __LINE__);
         return false;
     }
