@@ -7,6 +7,14 @@ if(karvel_cc LESS 10)
     set(karvel_cc "0${karvel_cc}")
 endif()
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION_MINOR}.${karvel_cc}.${PROJECT_VERSION_TWEAK}")
+# The changelog that goes into the package starts with this version's entry.
+if(KARVEL_PACKAGED)
+    file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog newest LIMIT_COUNT 1)
+    if(NOT newest MATCHES "^karvel \\(${CPACK_PACKAGE_VERSION}\\) ")
+        message(FATAL_ERROR "packaging/changelog starts with \"${newest}\": add an entry for "
+                            "karvel (${CPACK_PACKAGE_VERSION}) on top")
+    endif()
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME karvel)

@@ -34,3 +34,43 @@ foreach(package libc6 libqt6widgets6 libqt6network6 libsqlcipher libsodium fonts
         message(FATAL_ERROR "Depends lacks ${package}: ${depends}")
     endif()
 endforeach()
+
+# Built as Debian hardens its packages: hardening-check (devscripts) on both programs, and no
+# lintian error on the package. Each runs where its tool is installed (scripts/setup.sh --package
+# installs both).
+find_program(HARDENING_CHECK hardening-check)
+if(HARDENING_CHECK)
+    set(root ${CMAKE_CURRENT_BINARY_DIR}/package_root)
+    file(REMOVE_RECURSE ${root})
+    execute_process(COMMAND ${DPKG_DEB} -x ${deb} ${root} RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "dpkg-deb -x ${deb} failed")
+    endif()
+    foreach(program karvel karvel-cli)
+        execute_process(COMMAND ${HARDENING_CHECK} ${root}/usr/bin/${program}
+                        OUTPUT_VARIABLE report ERROR_VARIABLE report)
+        foreach(property "Position Independent Executable" "Stack protected"
+                         "Fortify Source functions" "Read-only relocations" "Immediate binding")
+            if(NOT report MATCHES "\n ${property}: ([^\n]*)")
+                message(FATAL_ERROR "hardening-check says nothing of \"${property}\":\n${report}")
+            endif()
+            # "unknown" for the fortified functions means that the program calls no function that
+            # _FORTIFY_SOURCE has a checked form of.
+            if(NOT CMAKE_MATCH_1 MATCHES "^yes"
+               AND NOT (property STREQUAL "Fortify Source functions"
+                        AND CMAKE_MATCH_1 MATCHES "^unknown, no protectable libc functions used"))
+                message(FATAL_ERROR "/usr/bin/${program} is not hardened:\n${report}")
+            endif()
+        endforeach()
+    endforeach()
+    file(REMOVE_RECURSE ${root})
+endif()
+
+find_program(LINTIAN lintian)
+if(LINTIAN)
+    execute_process(COMMAND ${LINTIAN} --fail-on error ${deb}
+                    OUTPUT_VARIABLE report ERROR_VARIABLE report RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0 OR report MATCHES "(^|\n)E: ")
+        message(FATAL_ERROR "lintian finds errors in ${deb}:\n${report}")
+    endif()
+endif()
