@@ -25,7 +25,8 @@ PACKAGES=(
   xvfb xauth fonts-roboto minisign strace dbus-daemon
 )
 if [ $PACKAGE -eq 1 ]; then
-  PACKAGES+=(dpkg-dev file help2man gzip)
+  # devscripts for hardening-check and lintian: the package check runs both on the .deb.
+  PACKAGES+=(dpkg-dev file help2man gzip devscripts lintian)
 fi
 BACKPORTS_PACKAGES=(libsqlcipher-dev sqlcipher)
 if [ $FUZZ -eq 1 ]; then
