@@ -20,7 +20,7 @@ int runExport(CliContext& ctx, const QStringList& args) {
     try {
         const int written = ExportVaultToCSV(
             ctx.db, file, [&progress](qint64 done, qint64 total) { progress.update(done, total); },
-            use);
+            use, StreamLock::ReleasedBetweenBatches);
         progress.finish();
         printOut(QStringLiteral("Records exported: ") + QString::number(written) +
                  QStringLiteral(" to ") + file);

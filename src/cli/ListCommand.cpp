@@ -1,6 +1,10 @@
+#include <unistd.h>
+
+#include <iostream>
+
 #include "cli/CliContext.h"
 #include "platform/Error.h"
-#include "store/RecordCursor.h"
+#include "platform/TextUtil.h"
 #include "store/RecordListQuery.h"
 
 namespace karvel::cli {
@@ -31,23 +35,30 @@ int runList(CliContext& ctx, const QStringList& args) {
     const bool withGuids = parsed.flags.contains(QStringLiteral("--guids"));
 
     if (!ctx.openVault()) return kFailure;
-    RecordCursor cursor(ctx.db);
+    // Each line goes out as printOut writes it (escaped on a terminal, the bytes as stored
+    // elsewhere), a batch of rows at a time, while the vault is read.
+    static const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    QByteArray lines;
+    qint64 rows = 0;
     try {
-        const BoundQuery query = buildRecordListQuery(filter);
-        logLine(ctx.log, query.sql);
-        cursor.open(query);
+        logLine(ctx.log, buildRecordListQuery(filter).sql);
+        rows = streamRecordList(
+            ctx.db, filter,
+            [&](const QString& guid, const QString& description) {
+                const QString text =
+                    withGuids ? guid + QLatin1Char('\t') + description : description;
+                lines.append((terminal ? escapeControls(text) : text).toLocal8Bit().constData());
+                lines.append('\n');
+            },
+            [&] {
+                std::cout.write(lines.constData(), lines.size()).flush();
+                lines.clear();
+            });
     } catch (const Error& e) {
         ctx.db.close();
         printError(QStringLiteral("Error query the table - ") + e.message());
         return kFailure;
     }
-    const int guid = cursor.columnIndex(QStringLiteral("guid"));
-    const int description = cursor.columnIndex(QStringLiteral("description"));
-    for (int row = 0; row < cursor.rowCount(); ++row) {
-        const QString text = cursor.text(row, description);
-        printOut(withGuids ? cursor.text(row, guid) + QLatin1Char('\t') + text : text);
-    }
-    const int rows = cursor.rowCount();
     logLine(ctx.log, rows > 0 ? QString::number(rows) + QStringLiteral(" records found.")
                               : QStringLiteral("No records found."));
     ctx.db.close();

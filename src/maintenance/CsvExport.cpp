@@ -4,6 +4,7 @@
 
 #include "platform/Error.h"
 #include "store/Database.h"
+#include "store/RecordListQuery.h"
 
 namespace karvel {
 
@@ -49,7 +50,7 @@ QString exportSpreadsheetWarning(TLanguage language) {
 }
 
 int ExportVaultToCSV(Database& db, const QString& fileName, const ProgressCallback& progress,
-                     CsvExportUse use) {
+                     CsvExportUse use, StreamLock lock) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Could not write ") + fileName + QStringLiteral(": ") +
@@ -61,21 +62,20 @@ int ExportVaultToCSV(Database& db, const QString& fileName, const ProgressCallba
     // for it.
     QByteArray out("\xEF\xBB\xBF");
     int written = 0;
-    {
-        Database::Session session = db.session();
-        const QString kept = QStringLiteral("FROM vault WHERE NOT coalesce(deleted, 0)");
-        qint64 total = -1;
-        if (progress) {
-            Statement count = session.prepare(QStringLiteral("SELECT count(*) ") + kept);
-            if (count.step()) total = count.column(0).toLongLong();
-        }
-        Statement select = session.prepare(
-            QStringLiteral("SELECT category, type, description, field1_label, field1_value, "
-                           "field2_label, field2_value, field3_label, field3_value, field4_label, "
-                           "field4_value, notes ") +
-            kept + QStringLiteral(" ORDER BY rowid"));
-        QStringList fields;
-        while (select.step()) {
+    const QString kept = QStringLiteral("FROM vault WHERE NOT coalesce(deleted, 0)");
+    qint64 total = -1;
+    if (progress)
+        total = db.query(QStringLiteral("SELECT count(*) ") + kept).rows.at(0).at(0).toLongLong();
+    bool failed = false;
+    // Rows are written out batch by batch as they are read.
+    streamRows(
+        db,
+        QStringLiteral("SELECT category, type, description, field1_label, field1_value, "
+                       "field2_label, field2_value, field3_label, field3_value, field4_label, "
+                       "field4_value, notes ") +
+            kept + QStringLiteral(" ORDER BY rowid"),
+        {},
+        [&, fields = QStringList()](const Statement& select) mutable {
             fields.clear();
             for (int i = 0; i < 12; ++i) {
                 const QString value = select.column(i).toString();
@@ -84,14 +84,15 @@ int ExportVaultToCSV(Database& db, const QString& fileName, const ProgressCallba
             out.append(csvRecord(fields).toUtf8());
             out.append("\r\n");
             ++written;
+        },
+        [&] {
             if (progress) progress(written, total);
-            if (out.size() >= 1 << 20) {
-                if (file.write(out) != out.size()) break;
-                out.clear();
-            }
-        }
-    }
-    if (file.write(out) != out.size() || !file.commit()) {
+            if (failed || out.size() < 1 << 16) return;
+            failed = file.write(out) != out.size();
+            out.clear();
+        },
+        lock);
+    if (failed || file.write(out) != out.size() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         throw Error(QStringLiteral("Could not write ") + fileName + QStringLiteral(": ") + reason);

@@ -5,6 +5,7 @@
 
 #include "i18n/Language.h"
 #include "maintenance/Progress.h"
+#include "store/RecordListQuery.h"
 
 namespace karvel {
 
@@ -28,9 +29,11 @@ QString spreadsheetSafe(const QString& value);
 // Writes every record that is not deleted, in the import's 12-field format (category to notes),
 // UTF-8, one record per CR LF line, to fileName (readable by its owner only). The file appears
 // whole or not at all. Returns how many records were written; throws Error on failure. progress
-// counts records.
+// counts records and is called under the vault lock unless `lock` releases it between batches of
+// rows.
 int ExportVaultToCSV(Database& db, const QString& fileName, const ProgressCallback& progress = {},
-                     CsvExportUse use = CsvExportUse::Import);
+                     CsvExportUse use = CsvExportUse::Import,
+                     StreamLock lock = StreamLock::HeldThroughout);
 
 // What an export's confirmation adds about the file it wrote for the import: it is not safe to
 // open in a spreadsheet as it is. In the interface language.

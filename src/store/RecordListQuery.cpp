@@ -1,7 +1,12 @@
 #include "store/RecordListQuery.h"
 
+#include <QScopeGuard>
+#include <optional>
 #include <utility>
 
+#include <sqlite3.h>
+
+#include "platform/Error.h"
 #include "platform/TextUtil.h"
 #include "store/Database.h"
 #include "store/SearchIndex.h"
@@ -15,6 +20,90 @@ namespace {
 bool isWordBreak(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
            c == QLatin1Char('\n');
+}
+
+// The filter as SQL conditions on `vault`, each opened by " AND ", with their bound values, and the
+// search index's candidate expression (empty when the index cannot narrow the search).
+struct ListConditions {
+    QString conditions;
+    QVariantList params;
+    QString candidates;
+};
+
+ListConditions listConditions(const RecordListFilter& filter) {
+    ListConditions list;
+    if (filter.type) {
+        list.conditions += QStringLiteral(" AND type = ?");
+        list.params.append(*filter.type);
+    }
+    if (filter.category) {
+        list.conditions += QStringLiteral(" AND category = ?");
+        list.params.append(*filter.category);
+    }
+    const QString folded = foldSearchText(filter.searchText);
+    const QString search = BuildSQL(QStringLiteral("description"), folded, list.params);
+    if (!search.isEmpty()) list.conditions += QStringLiteral(" AND ") + search;
+    list.conditions +=
+        filter.showDeleted ? QStringLiteral(" AND deleted=1") : QStringLiteral(" AND deleted=0");
+    list.candidates = search_index::candidateExpression(splitSearchWords(folded));
+    return list;
+}
+
+// The streamed list's sort key: the folded description, then guid (a NULL guid first, as ORDER BY
+// guid puts it), then rowid, which only parts rows that the list's own order leaves tied. No part
+// is ever NULL, so one row-value comparison says which rows follow a page's last one.
+const QString kStreamKey =
+    QStringLiteral("karvel_fold(description), guid IS NOT NULL, coalesce(guid, ''), rowid");
+
+// One page of the streamed list: the description and the sort key of the rows after `after` (the
+// key of the previous page's last row; none for the first page), at most `limit` of them (no limit
+// when 0).
+BoundQuery listPage(const ListConditions& list, bool indexed, const QVariantList& after,
+                    int limit) {
+    BoundQuery page;
+    page.sql =
+        QStringLiteral("select description, ") + kStreamKey + QStringLiteral(" from vault where ") +
+        (indexed ? search_index::candidateCondition() : QStringLiteral("1=1")) + list.conditions;
+    if (indexed) page.params.append(list.candidates);
+    page.params += list.params;
+    if (!after.isEmpty()) {
+        page.sql += QStringLiteral(" AND (") + kStreamKey + QStringLiteral(") > (?, ?, ?, ?)");
+        page.params += after;
+    }
+    page.sql += QStringLiteral(" order by 2, 3, 4, 5");
+    if (limit > 0) page.sql += QStringLiteral(" limit ") + QString::number(limit);
+    return page;
+}
+
+QString columnText(const Statement& statement, int column) {
+    sqlite3_stmt* handle = statement.handle();
+    if (sqlite3_column_type(handle, column) == SQLITE_TEXT)
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(handle, column)),
+                                 sqlite3_column_bytes(handle, column));
+    return statement.column(column).toString();
+}
+
+// Without a limit, one statement sorts every row at once. With one, each page's statement keeps
+// only its `limit` first rows while it reads the vault, so the sort never holds more than a page.
+qint64 streamListPages(Database& db, const ListConditions& list, bool indexed, int limit,
+                       const ListedRow& row, const std::function<void()>& batchEnd,
+                       qint64& handed) {
+    QVariantList after;
+    for (;;) {
+        const BoundQuery page = listPage(list, indexed, after, limit);
+        int inPage = 0;
+        streamRows(
+            db, page.sql, page.params,
+            [&](const Statement& statement) {
+                ++handed;
+                if (++inPage == limit)
+                    after = {statement.column(1), statement.column(2), statement.column(3),
+                             statement.column(4)};
+                row(columnText(statement, 3), columnText(statement, 0));
+            },
+            batchEnd);
+        if (limit == 0 || inPage < limit) return handed;
+    }
 }
 
 QStringList firstColumnNamed(Database& db, const QString& sql, const QString& column) {
@@ -66,31 +155,71 @@ QString BuildSQL(const QString& ColumnName, const QString& SearchString, QVarian
 }
 
 BoundQuery buildRecordListQuery(const RecordListFilter& filter) {
-    QString conditions;
-    QVariantList params;
-    if (filter.type) {
-        conditions += QStringLiteral(" AND type = ?");
-        params.append(*filter.type);
-    }
-    if (filter.category) {
-        conditions += QStringLiteral(" AND category = ?");
-        params.append(*filter.category);
-    }
-    const QString folded = foldSearchText(filter.searchText);
-    const QString search = BuildSQL(QStringLiteral("description"), folded, params);
-    if (!search.isEmpty()) conditions += QStringLiteral(" AND ") + search;
-    conditions +=
-        filter.showDeleted ? QStringLiteral(" AND deleted=1") : QStringLiteral(" AND deleted=0");
+    const ListConditions list = listConditions(filter);
     const QString order = QStringLiteral(" order by karvel_fold(description), guid");
-
-    BoundQuery query{QStringLiteral("select * from vault where 1=1") + conditions + order, params};
-    const QString candidates = search_index::candidateExpression(splitSearchWords(folded));
-    if (!candidates.isEmpty()) {
+    BoundQuery query{QStringLiteral("select * from vault where 1=1") + list.conditions + order,
+                     list.params};
+    if (!list.candidates.isEmpty()) {
         query.indexedSql = QStringLiteral("select * from vault where ") +
-                           search_index::candidateCondition() + conditions + order;
-        query.indexedParams = QVariantList{candidates} + params;
+                           search_index::candidateCondition() + list.conditions + order;
+        query.indexedParams = QVariantList{list.candidates} + list.params;
     }
     return query;
+}
+
+void streamRows(Database& db, const QString& sql, const QVariantList& params,
+                const std::function<void(const Statement&)>& row,
+                const std::function<void()>& batchEnd, StreamLock lock, int batchRows) {
+    std::optional<Database::Session> throughout;
+    if (lock == StreamLock::HeldThroughout) throughout.emplace(db);
+    std::optional<Statement> statement;
+    // The statement is finalised under the lock, whichever way the reading ends.
+    const auto finalize = qScopeGuard([&] {
+        std::optional<Database::Session> session;
+        if (!throughout) session.emplace(db);
+        statement.reset();
+    });
+    bool more = true;
+    while (more) {
+        {
+            std::optional<Database::Session> session;
+            if (!throughout) session.emplace(db);
+            Database::Session& locked = throughout ? *throughout : *session;
+            if (!statement) {
+                statement.emplace(locked.prepare(sql));
+                statement->bindAll(params);
+            }
+            for (int n = 0; n < batchRows && (more = statement->step()); ++n) row(*statement);
+        }
+        if (batchEnd) batchEnd();
+    }
+}
+
+qint64 streamRecordList(Database& db, const RecordListFilter& filter, const ListedRow& row,
+                        const std::function<void()>& batchEnd, int pageRows) {
+    const ListConditions list = listConditions(filter);
+    bool indexed = false;
+    qint64 records = 0;
+    {
+        Database::Session session = db.session();
+        indexed = !list.candidates.isEmpty() && search_index::refresh(session);
+        records = session.query(QStringLiteral("SELECT count(*) FROM vault"))
+                      .rows.at(0)
+                      .at(0)
+                      .toLongLong();
+    }
+    // A vault that fits in one page is sorted in one statement, as the whole-result list is.
+    const int limit = records > pageRows ? pageRows : 0;
+    qint64 handed = 0;
+    if (indexed) {
+        try {
+            return streamListPages(db, list, true, limit, row, batchEnd, handed);
+        } catch (const Error&) {
+            // A damaged index table: the exact statement still answers, unless rows already went.
+            if (handed > 0) throw;
+        }
+    }
+    return streamListPages(db, list, false, limit, row, batchEnd, handed);
 }
 
 QString categoryListSQL() {

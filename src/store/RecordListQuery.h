@@ -3,11 +3,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 namespace karvel {
 
 class Database;
+class Statement;
 
 // The SQL of a statement together with the values bound to its placeholders, in order.
 struct BoundQuery {
@@ -49,6 +51,42 @@ struct RecordListFilter {
 // The list statement, ordered by the folded description, then guid. It calls the functions of
 // SearchMatch.h, which every connection of Database has.
 BoundQuery buildRecordListQuery(const RecordListFilter& filter);
+
+// Whether others may use the connection while rows stream out.
+enum class StreamLock {
+    // Nobody else uses the connection (the command-line tool): the lock is released between
+    // batches, while the statement stays prepared, so that writing the rows out waits on nothing
+    // under it.
+    ReleasedBetweenBatches,
+    // Others may (the window's sync threads): the lock is held from the first row to the last, so
+    // that no statement of theirs runs while this one is open; batchEnd then runs under it too.
+    HeldThroughout,
+};
+
+// Runs sql and hands its rows to `row` in batches of at most batchRows, for readers that write the
+// rows out as they come instead of holding them all. The connection lock is held while a batch is
+// stepped, so `row` only takes what it needs from the statement and never waits (on output or
+// anything else); batchEnd runs after each batch and is where the rows taken are written out. The
+// statement is finalised under the lock however the reading ends. Failures throw Error.
+void streamRows(Database& db, const QString& sql, const QVariantList& params,
+                const std::function<void(const Statement&)>& row,
+                const std::function<void()>& batchEnd,
+                StreamLock lock = StreamLock::ReleasedBetweenBatches, int batchRows = 256);
+
+// One record of the streamed list: its guid and description as texts (a NULL as empty).
+using ListedRow = std::function<void(const QString& guid, const QString& description)>;
+
+// The rows at most one page of the streamed list sorts at a time.
+inline constexpr int kListPageRows = 100000;
+
+// The records that buildRecordListQuery(filter) lists, in the same order (through the search index
+// when it can narrow the search, as the record cursor reads it), handed to `row` as streamRows
+// hands rows out (the lock released between batches), without ever holding the whole list. A vault
+// of more than pageRows records is read in pages of that many sorted rows, each page a statement of
+// its own that reads the whole vault, so the memory of the sort stays bounded whatever the vault's
+// size. Returns how many rows were handed out. Failures throw Error.
+qint64 streamRecordList(Database& db, const RecordListFilter& filter, const ListedRow& row,
+                        const std::function<void()>& batchEnd, int pageRows = kListPageRows);
 
 // The lists of distinct categories and types, each headed by its placeholder entry.
 QString categoryListSQL();

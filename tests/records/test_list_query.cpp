@@ -51,10 +51,15 @@ class TestListQuery : public QObject {
     void hostileInput();
     void manyWordsStayValidSql();
     void categoryAndTypeLists();
+    void streamedListKeepsOrder_data();
+    void streamedListKeepsOrder();
+    void rowsStreamInBatches();
 
   private:
     std::unique_ptr<TestVault> vault_;
     Database db_;
+    std::unique_ptr<TestVault> ties_;
+    Database tiesDb_;
 };
 
 void TestListQuery::initTestCase() {
@@ -91,11 +96,34 @@ void TestListQuery::initTestCase() {
                             .category = QStringLiteral("Email")},
                        });
     db_.setConnection(vault_->databasePath(), kPassword);
+
+    // Descriptions equal once folded, in several categories, so that ties fall across pages.
+    QList<Rec> ties;
+    const QStringList descriptions = {QStringLiteral("Banco"), QStringLiteral("banco"),
+                                      QStringLiteral("BÂNCO"), QStringLiteral("acção"),
+                                      QStringLiteral("Zeta"),  QStringLiteral("")};
+    for (int i = 0; i < 18; ++i)
+        ties.append({.guid = QStringLiteral("{t%1}").arg(17 - i, 2, 10, QLatin1Char('0')),
+                     .description = descriptions.at(i % descriptions.size()),
+                     .category = i % 2 ? QStringLiteral("Par") : QStringLiteral("Impar"),
+                     .notes = i % 3 ? QStringLiteral("conta") : QString(),
+                     .deleted = i % 7 == 6 ? 1 : 0});
+    ties_ = std::make_unique<TestVault>();
+    makeVault(*ties_, ties);
+    // Peers may send NULL texts, a NULL guid among them.
+    Database db;
+    db.setConnection(ties_->databasePath(), kPassword);
+    db.exec(QStringLiteral("update vault set guid = NULL where guid in ('{t03}', '{t09}')"));
+    db.exec(QStringLiteral("update vault set description = NULL where guid = '{t15}'"));
+    db.close();
+    tiesDb_.setConnection(ties_->databasePath(), kPassword);
 }
 
 void TestListQuery::cleanupTestCase() {
     db_.close();
     vault_.reset();
+    tiesDb_.close();
+    ties_.reset();
 }
 
 void TestListQuery::removeDiacritics_data() {
@@ -306,6 +334,73 @@ void TestListQuery::categoryAndTypeLists() {
     insertRecord(db, {.guid = QStringLiteral("5")});
     QCOMPARE(categoryList(db), (QStringList{"Categorias", "", "Bank", "Email", "bank"}));
     db.close();
+}
+
+// The streamed list gives the whole-result list's rows in its order, whatever the page size.
+void TestListQuery::streamedListKeepsOrder_data() {
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<OptText>("category");
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<int>("pageRows");
+    for (const int pageRows : {1, 2, 5, 7, kListPageRows}) {
+        const QByteArray page = " / pages of " + QByteArray::number(pageRows);
+        QTest::newRow("all" + page) << QString() << OptText() << false << pageRows;
+        QTest::newRow("indexed word" + page)
+            << QStringLiteral("CONTA") << OptText() << false << pageRows;
+        QTest::newRow("short word, exact path" + page)
+            << QStringLiteral("ba") << OptText() << false << pageRows;
+        QTest::newRow("category" + page)
+            << QString() << OptText(QStringLiteral("Par")) << false << pageRows;
+        QTest::newRow("word and category" + page)
+            << QStringLiteral("banco") << OptText(QStringLiteral("Impar")) << false << pageRows;
+        QTest::newRow("deleted" + page) << QString() << OptText() << true << pageRows;
+        QTest::newRow("nothing" + page) << QStringLiteral("zzzz") << OptText() << false << pageRows;
+    }
+}
+
+void TestListQuery::streamedListKeepsOrder() {
+    QFETCH(QString, search);
+    QFETCH(OptText, category);
+    QFETCH(bool, deleted);
+    QFETCH(int, pageRows);
+    const RecordListFilter filter{
+        .searchText = search, .category = category, .showDeleted = deleted};
+    Database& db = tiesDb_;
+    RecordCursor cursor(db);
+    cursor.open(buildRecordListQuery(filter));
+    QStringList expected;
+    for (int row = 0; row < cursor.rowCount(); ++row)
+        expected.append(cursor.text(row, QStringLiteral("guid")) + QLatin1Char('|') +
+                        cursor.text(row, QStringLiteral("description")));
+    QStringList streamed;
+    const qint64 handed = streamRecordList(
+        db, filter,
+        [&](const QString& guid, const QString& description) {
+            streamed.append(guid + QLatin1Char('|') + description);
+        },
+        {}, pageRows);
+    QCOMPARE(streamed, expected);
+    QCOMPARE(handed, qint64(expected.size()));
+    if (search.isEmpty() && !category && !deleted) QCOMPARE(streamed.size(), 16);
+}
+
+// Rows come batch by batch, in the statement's order, and the lock is free between batches.
+void TestListQuery::rowsStreamInBatches() {
+    QStringList rows;
+    QList<int> batches;
+    streamRows(
+        db_, QStringLiteral("select guid from vault where guid > ? order by guid"),
+        {QStringLiteral("{03}")},
+        [&](const Statement& statement) { rows.append(statement.column(0).toString()); },
+        [&] {
+            batches.append(int(rows.size()));
+            // Another statement can run here: the connection lock is not held.
+            QCOMPARE(db_.query(QStringLiteral("select count(*) from vault")).rows.at(0).at(0),
+                     QVariant(qint64(11)));
+        },
+        StreamLock::ReleasedBetweenBatches, 3);
+    QCOMPARE(rows, (QStringList{"{04}", "{05}", "{06}", "{07}", "{08}", "{09}", "{10}", "{11}"}));
+    QCOMPARE(batches, (QList<int>{3, 6, 8}));
 }
 
 QTEST_GUILESS_MAIN(TestListQuery)
