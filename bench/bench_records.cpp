@@ -42,6 +42,11 @@ class SilentDialogs : public karvel::Dialogs {
   public:
     void message(const QString& text) override { messages.append(text); }
     bool askYesNo(const QString&) override { return false; }
+    int askLater(const QString&, std::function<void(bool)> answered) override {
+        answered(false);
+        return 0;
+    }
+    void withdraw(int) override {}
     QString openFile(const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
     QStringList messages;
