@@ -37,6 +37,7 @@
 #include "app/pages/SqlConsolePage.h"
 #include "app/pages/SyncPage.h"
 #include "app/pages/UpdatePage.h"
+#include "i18n/Interface.h"
 #include "i18n/UpdateStatus.h"
 #include "maintenance/DebugLog.h"
 #include "platform/Error.h"
@@ -350,6 +351,7 @@ void MainWindow::connectHelpIcons() {
 }
 
 void MainWindow::UpdateUI(TLanguage language) {
+    installLanguage(language);
     for (int row = 0; row < Translations::kFilledRows; ++row) {
         const QString name = Translations::controlName(row);
         if (name.isEmpty()) continue;
@@ -366,7 +368,7 @@ void MainWindow::UpdateUI(TLanguage language) {
             rich->setPlainText(text);
         }
     }
-    ctx_.messages = loginMessages(language);
+    ctx_.messages = loginMessages();
     list_->applyLanguage(language);
     login_->applyLanguage(language);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/CliContext.h"
+#include "i18n/Interface.h"
 #include "passwords/MasterPasswordChange.h"
 #include "platform/Error.h"
 #include "platform/OwnerOnly.h"
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
     CliContext ctx;
     ctx.config = Config::fromPlatform();
     ctx.vaultPath = ctx.config.databasePath();
+    // Messages for people follow the language the window stores; what programs read does not.
+    ctx.language = languageFromCode(LoadLanguage(ctx.config.iniPath()));
+    installLanguage(ctx.language);
+    ctx.messages = loginMessages();
 
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         const QString option = args.takeFirst();
@@ -84,8 +89,6 @@ int main(int argc, char** argv) {
         return kSuccess;
     }
 
-    ctx.language = languageFromCode(LoadLanguage(ctx.config.iniPath()));
-    ctx.messages = loginMessages(ctx.language);
     const bool debug = ctx.debug;
     ctx.log = [debug](const QString& line, LogLevel level) {
         if (debug || level == LogLevel::Always) printLogLine(line);

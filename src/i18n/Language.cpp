@@ -1,5 +1,6 @@
 #include "i18n/Language.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
@@ -41,20 +42,13 @@ QString GetSystemLanguage() {
     return name.toLower().left(9);
 }
 
-LoginMessages loginMessages(TLanguage language) {
-    if (language == LangEN) {
-        return {QStringLiteral("Incorrect password"),
-                QStringLiteral("The typed passwords are not the same"),
-                QStringLiteral(
-                    "The password must meet the following security requirements:\r\nat least 8 "
-                    "characters and 3 of the following: uppercase, lowercase, numbers, symbols")};
-    }
-    return {
-        QStringLiteral("Palavra chave incorreta"),
-        QStringLiteral("As palavras passe não são iguais"),
-        QStringLiteral(
-            "A palavra chave tem que obedecer aos seguintes requisitos de segurança:\r\nmínimo de "
-            "8 posições e 3 dos seguintes: maiúsculas, minúsculas, numeros, simbolos")};
+LoginMessages loginMessages() {
+    return {QCoreApplication::translate("LoginMessages", "Incorrect password"),
+            QCoreApplication::translate("LoginMessages", "The typed passwords are not the same"),
+            QCoreApplication::translate(
+                "LoginMessages",
+                "The password must meet the following security requirements:\r\nat least 8 "
+                "characters and 3 of the following: uppercase, lowercase, numbers, symbols")};
 }
 
 }  // namespace karvel

@@ -28,12 +28,12 @@ void SaveLanguage(const QString& iniPath, const QString& code);
 // The language code of the user's locale (ISO 639, lower case).
 QString GetSystemLanguage();
 
-// The three texts of the login that follow the interface language.
+// The three texts of the login, in the language installed (i18n/Interface.h).
 struct LoginMessages {
     QString incorrectPassword;
     QString passwordsDiffer;
     QString strengthRule;
 };
-LoginMessages loginMessages(TLanguage language);
+LoginMessages loginMessages();
 
 }  // namespace karvel

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "i18n/Interface.h"
 #include "i18n/Language.h"
 #include "i18n/Translations.h"
 #include "i18n/UpdateStatus.h"
@@ -28,6 +29,8 @@ class TestLanguage : public QObject {
     void saveKeepsTheRestOfTheFile();
     void saveIntoMissingFolderFails();
     void codes();
+    void loginMessagesFollowTheInstalledLanguage_data();
+    void loginMessagesFollowTheInstalledLanguage();
     void tableRows();
     void updateStatusTexts();
     void versionText();
@@ -101,9 +104,41 @@ void TestLanguage::codes() {
     const QString system = GetSystemLanguage();
     QVERIFY(system.size() <= 9);
     QCOMPARE(system, system.toLower());
-    QCOMPARE(loginMessages(LangEN).incorrectPassword, QStringLiteral("Incorrect password"));
-    QCOMPARE(loginMessages(LangPT).passwordsDiffer,
-             QStringLiteral("As palavras passe não são iguais"));
+}
+
+void TestLanguage::loginMessagesFollowTheInstalledLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("incorrect");
+    QTest::addColumn<QString>("differ");
+    QTest::addColumn<QString>("rule");
+    QTest::newRow("pt") << int(LangPT) << QStringLiteral("Palavra chave incorreta")
+                        << QStringLiteral("As palavras passe não são iguais")
+                        << QStringLiteral(
+                               "A palavra chave tem que obedecer aos seguintes requisitos de "
+                               "segurança:\r\nmínimo de 8 posições e 3 dos seguintes: maiúsculas, "
+                               "minúsculas, numeros, simbolos");
+    QTest::newRow("en") << int(LangEN) << QStringLiteral("Incorrect password")
+                        << QStringLiteral("The typed passwords are not the same")
+                        << QStringLiteral(
+                               "The password must meet the following security requirements:\r\nat "
+                               "least 8 characters and 3 of the following: uppercase, lowercase, "
+                               "numbers, symbols");
+}
+
+void TestLanguage::loginMessagesFollowTheInstalledLanguage() {
+    QFETCH(int, language);
+    QFETCH(QString, incorrect);
+    QFETCH(QString, differ);
+    QFETCH(QString, rule);
+    // From the other language, so that the switch itself is what the texts show.
+    installLanguage(language == LangEN ? LangPT : LangEN);
+    installLanguage(TLanguage(language));
+    QCOMPARE(installedLanguage(), TLanguage(language));
+    const LoginMessages messages = loginMessages();
+    QCOMPARE(messages.incorrectPassword, incorrect);
+    QCOMPARE(messages.passwordsDiffer, differ);
+    QCOMPARE(messages.strengthRule, rule);
+    installLanguage(LangPT);
 }
 
 void TestLanguage::tableRows() {

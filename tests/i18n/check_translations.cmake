@@ -1,0 +1,43 @@
+# Fails when a text marked in src/ has no translation in a .ts file of translations/, or when a .ts
+# file holds an entry that no source marks any more: lupdate runs over the sources into a copy of
+# each file, and the copy must come out as committed, with nothing left unfinished.
+# cmake -DLUPDATE=<lupdate> -DSOURCE_DIR=<tree> -DWORK_DIR=<scratch folder> -P check_translations.cmake
+file(GLOB committed ${SOURCE_DIR}/translations/*.ts)
+if(NOT committed)
+    message(FATAL_ERROR "no .ts file in ${SOURCE_DIR}/translations")
+endif()
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+set(copies)
+foreach(ts ${committed})
+    file(COPY ${ts} DESTINATION ${WORK_DIR})
+    get_filename_component(name ${ts} NAME)
+    list(APPEND copies ${WORK_DIR}/${name})
+endforeach()
+execute_process(COMMAND ${LUPDATE} -silent -locations none -no-obsolete ${SOURCE_DIR}/src -ts
+                        ${copies}
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "lupdate failed (${status})")
+endif()
+set(failed FALSE)
+foreach(ts ${committed})
+    get_filename_component(name ${ts} NAME)
+    file(READ ${ts} before)
+    file(READ ${WORK_DIR}/${name} after)
+    string(FIND "${after}" "type=\"unfinished\"" unfinished)
+    string(FIND "${after}" "<translation></translation>" empty)
+    if(NOT unfinished EQUAL -1 OR NOT empty EQUAL -1)
+        message(SEND_ERROR "${name}: a marked text has no translation")
+        set(failed TRUE)
+    endif()
+    if(NOT before STREQUAL after)
+        message(SEND_ERROR "${name} lags the sources (new, changed or obsolete texts); refresh it "
+                           "with the update_translations target and translate what is new")
+        execute_process(COMMAND diff -u ${ts} ${WORK_DIR}/${name})
+        set(failed TRUE)
+    endif()
+endforeach()
+if(failed)
+    message(FATAL_ERROR "the translations do not match the marked texts")
+endif()
