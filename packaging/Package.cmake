@@ -21,13 +21,14 @@ set(CPACK_PACKAGE_NAME karvel)
 set(CPACK_PACKAGE_VENDOR Karvel)
 set(CPACK_PACKAGE_CONTACT "Karvel <support@karvel.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "personal password vault, encrypted with SQLCipher")
+# CPack indents each line of the control file's long description; Debian wants them under 80.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Karvel keeps your records (a description, a category, a type, four labelled values and "
-    "notes) in one local database file, encrypted as a whole with SQLCipher 4 and unlocked with "
-    "your master password. It syncs with the Karvel phone app over your local network, backs up, "
-    "restores, exports and imports CSV files (also the exports of KeePassXC, Bitwarden, "
-    "Chrome and Firefox). The package holds the window (karvel) and the command-line "
-    "companion (karvel-cli).")
+    "Karvel keeps your records (a description, a category, a type, four labelled\n"
+    "values and notes) in one local database file, encrypted as a whole with\n"
+    "SQLCipher 4 and unlocked with your master password. It syncs with the Karvel\n"
+    "phone app over your local network, backs up, restores, exports and imports CSV\n"
+    "files (also the exports of KeePassXC, Bitwarden, Chrome and Firefox). The\n"
+    "package holds the window (karvel) and the command-line companion (karvel-cli).")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -47,18 +47,25 @@ if(HARDENING_CHECK)
         message(FATAL_ERROR "dpkg-deb -x ${deb} failed")
     endif()
     foreach(program karvel karvel-cli)
-        execute_process(COMMAND ${HARDENING_CHECK} ${root}/usr/bin/${program}
-                        OUTPUT_VARIABLE report ERROR_VARIABLE report)
+        # No program linked on Debian 12 has the control-flow protection note: glibc's start files
+        # there lack it, and the linker keeps the note only when every object has it.
+        execute_process(COMMAND ${HARDENING_CHECK} --nocfprotection ${root}/usr/bin/${program}
+                        OUTPUT_VARIABLE report ERROR_VARIABLE report RESULT_VARIABLE rc)
+        if(NOT rc EQUAL 0)
+            message(FATAL_ERROR "hardening-check fails /usr/bin/${program}:\n${report}")
+        endif()
+        # Its verdict alone could pass a property that it no longer looks at.
         foreach(property "Position Independent Executable" "Stack protected"
                          "Fortify Source functions" "Read-only relocations" "Immediate binding")
             if(NOT report MATCHES "\n ${property}: ([^\n]*)")
                 message(FATAL_ERROR "hardening-check says nothing of \"${property}\":\n${report}")
             endif()
+            set(verdict "${CMAKE_MATCH_1}")
             # "unknown" for the fortified functions means that the program calls no function that
             # _FORTIFY_SOURCE has a checked form of.
-            if(NOT CMAKE_MATCH_1 MATCHES "^yes"
+            if(NOT verdict MATCHES "^yes"
                AND NOT (property STREQUAL "Fortify Source functions"
-                        AND CMAKE_MATCH_1 MATCHES "^unknown, no protectable libc functions used"))
+                        AND verdict MATCHES "^unknown, no protectable libc functions used"))
                 message(FATAL_ERROR "/usr/bin/${program} is not hardened:\n${report}")
             endif()
         endforeach()
