@@ -2,6 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QUuid>
+#include <algorithm>
+#include <array>
+#include <vector>
 
 #include "maintenance/CsvReader.h"
 #include "maintenance/Rfc4180.h"
@@ -67,11 +72,62 @@ int inOneTransaction(Database& db, const QString& sql, AddAll addAll) {
     }
 }
 
-// Binds the fresh guid and the 12 texts; named parameters are numbered in the order they first
+// How many records the rest of a file can hold at most: one per line. Zero when the device cannot
+// be read twice.
+qint64 mostRecords(QIODevice& device) {
+    if (device.isSequential()) return 0;
+    const qint64 start = device.pos();
+    qint64 lines = 1;
+    char last = 0;
+    for (QByteArray chunk; !(chunk = device.read(1 << 20)).isEmpty();) {
+        // CR LF is one line end, a CR or an LF alone is one too.
+        for (const char c : chunk) {
+            if (c == '\r' || (c == '\n' && last != '\r')) ++lines;
+            last = c;
+        }
+    }
+    device.seek(start);
+    return lines;
+}
+
+// Fresh guids for the records of one file, handed out in ascending order. Each is as random as
+// NewGuid's, but each record's sorts after the one before, so the vault's guid index takes them in
+// one ordered sweep. Taken in random order, every insert lands on a random page of that index, and
+// once the index outgrows the page cache each record costs a page read and a page written back:
+// a million records took over 20 times as long as a hundred thousand.
+class AscendingGuids {
+  public:
+    explicit AscendingGuids(qint64 count) {
+        guids_.resize(size_t(count));
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(guids_.data()),
+                                              guids_.size() * sizeof(Bytes) / sizeof(quint32));
+        for (Bytes& bytes : guids_) {
+            bytes[6] = uchar((bytes[6] & 0x0F) | 0x40);  // version 4
+            bytes[8] = uchar((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+        }
+        // Byte order is the order of the written guids: fixed-width hex, dashes at fixed places.
+        std::sort(guids_.begin(), guids_.end());
+    }
+
+    QString next() {
+        if (next_ == guids_.size()) return NewGuid();
+        const Bytes& bytes = guids_[next_++];
+        return QUuid::fromRfc4122(QByteArrayView(bytes.data(), qsizetype(bytes.size())))
+            .toString(QUuid::WithBraces)
+            .toUpper();
+    }
+
+  private:
+    using Bytes = std::array<uchar, 16>;
+    std::vector<Bytes> guids_;
+    size_t next_ = 0;
+};
+
+// Binds a fresh guid and the 12 texts; named parameters are numbered in the order they first
 // appear: :guid is 1, then the twelve fields in the file's order.
-void bindRecord(Statement& insert, const QStringList& fields) {
+void bindRecord(Statement& insert, AscendingGuids& guids, const QStringList& fields) {
     insert.reset();
-    insert.bind(1, NewGuid());
+    insert.bind(1, guids.next());
     for (int i = 0; i < 12; ++i) insert.bind(i + 2, fields.at(i));
 }
 
@@ -79,12 +135,13 @@ int importForeign(QIODevice& device, Database& db, CsvFormat format,
                   const CsvImportOptions& options) {
     return inOneTransaction(db, kInsertWithTimesSql, [&](Statement& insert) {
         const qint64 total = device.isSequential() ? -1 : device.size();
+        AscendingGuids guids(mostRecords(device));
         CsvReader reader(device);
         ForeignEntries entries(reader, format, options.labels);
         ForeignRecord entry;
         int added = 0;
         while (entries.next(entry)) {
-            bindRecord(insert, entry.fields);
+            bindRecord(insert, guids, entry.fields);
             insert.bind(14, entry.createdAt);
             insert.bind(15, entry.updatedAt);
             insert.run();
@@ -99,6 +156,7 @@ CsvImportResult importOwnFormat(QIODevice& device, Database& db, const ImportPro
     CsvImportResult result;
     result.added = inOneTransaction(db, kInsertSql, [&](Statement& insert) {
         const qint64 total = device.isSequential() ? -1 : device.size();
+        AscendingGuids guids(mostRecords(device));
         CsvReader reader(device);
         QStringList values;
         int added = 0;
@@ -113,7 +171,7 @@ CsvImportResult importOwnFormat(QIODevice& device, Database& db, const ImportPro
                 continue;
             }
             if (values.size() > 12) result.cut.add(line);
-            bindRecord(insert, values);
+            bindRecord(insert, guids, values);
             insert.run();
             ++added;
         }

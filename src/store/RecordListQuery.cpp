@@ -203,7 +203,10 @@ qint64 streamRecordList(Database& db, const RecordListFilter& filter, const List
     {
         Database::Session session = db.session();
         indexed = !list.candidates.isEmpty() && search_index::refresh(session);
-        records = session.query(QStringLiteral("SELECT count(*) FROM vault"))
+        // At least the number of rows, found without reading the table.
+        records = session
+                      .query(QStringLiteral("SELECT coalesce((SELECT max(rowid) FROM vault) - "
+                                            "(SELECT min(rowid) FROM vault) + 1, 0)"))
                       .rows.at(0)
                       .at(0)
                       .toLongLong();

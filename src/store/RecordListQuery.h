@@ -77,7 +77,7 @@ void streamRows(Database& db, const QString& sql, const QVariantList& params,
 using ListedRow = std::function<void(const QString& guid, const QString& description)>;
 
 // The rows at most one page of the streamed list sorts at a time.
-inline constexpr int kListPageRows = 100000;
+inline constexpr int kListPageRows = 200000;
 
 // The records that buildRecordListQuery(filter) lists, in the same order (through the search index
 // when it can narrow the search, as the record cursor reads it), handed to `row` as streamRows

@@ -217,6 +217,50 @@ class CsvTest : public QObject {
         QCOMPARE(seen.size(), 1000);
     }
 
+    // An import's guids are fresh v4 guids that ascend in the file's order, whatever its line ends,
+    // for a file as for a second file into the same vault.
+    void importedGuidsAscendInFileOrder_data() {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("lone CR") << QByteArray("\r");
+    }
+
+    void importedGuidsAscendInFileOrder() {
+        QFETCH(QByteArray, lineEnd);
+        TestVault vault;
+        Database db;
+        vault.create(db);
+        const QString path = QDir(vault.home()).filePath(QStringLiteral("in.csv"));
+        const QRegularExpression form(QStringLiteral(
+            "^\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}$"));
+        QSet<QString> seen;
+        for (const int records : {40, 7}) {
+            QByteArray file;
+            for (int i = 0; i < records; ++i) {
+                // A value over three lines and a short record take lines without a record.
+                if (i == 3) file += "c,t,\"d" + lineEnd + "e" + lineEnd + "f\",,,,,,,,," + lineEnd;
+                if (i == 5) file += "short,record" + lineEnd;
+                file += twelve(QByteArray::number(i)) + lineEnd;
+            }
+            writeFile(path, file);
+            const qint64 before = seen.size();
+            QCOMPARE(ImportCSVToSQLCipher(path, db), records + 1);
+            const ResultSet rows = db.query(
+                QStringLiteral("SELECT guid FROM vault WHERE rowid > ? ORDER BY rowid"), {before});
+            QCOMPARE(rows.rows.size(), records + 1);
+            QString previous;
+            for (const Row& row : rows.rows) {
+                const QString guid = row.at(0).toString();
+                QVERIFY2(form.match(guid).hasMatch(), qPrintable(guid));
+                QVERIFY2(guid > previous, qPrintable(previous + QLatin1Char(' ') + guid));
+                previous = guid;
+                seen.insert(guid);
+            }
+        }
+        QCOMPARE(seen.size(), 40 + 1 + 7 + 1);
+    }
+
     // A failing insert, a read error and every refused file leave the vault exactly as it was.
     void failedImportChangesNothing_data() {
         QTest::addColumn<QByteArray>("file");

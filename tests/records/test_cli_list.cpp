@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include "store/RecordCursor.h"
+#include "store/RecordListQuery.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/records/RecordsFixture.h"
 
@@ -71,6 +73,8 @@ class TestCliList : public QObject {
     void folds();
     void controlsReachNoTerminal_data();
     void controlsReachNoTerminal();
+    void sameBytesAsWholeList_data();
+    void sameBytesAsWholeList();
 
   private:
     std::unique_ptr<TestVault> vault_;
@@ -253,6 +257,67 @@ void TestCliList::controlsReachNoTerminal() {
     QCOMPARE(r.exitCode, exitCode);
     QCOMPARE(r.out, out);
     QCOMPARE(r.err, err);
+}
+
+// Read as it streams, the list writes to a pipe the very bytes that the whole-result list of the
+// window's record cursor gives, line by line.
+void TestCliList::sameBytesAsWholeList_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<std::optional<QString>>("category");
+    QTest::addColumn<std::optional<QString>>("type");
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<bool>("guids");
+    const std::optional<QString> any;
+    QTest::newRow("all") << QStringList{} << QString() << any << any << false << false;
+    QTest::newRow("all, with guids")
+        << QStringList{"--guids"} << QString() << any << any << false << true;
+    QTest::newRow("a word through the index")
+        << QStringList{"ângela"} << QStringLiteral("ângela") << any << any << false << false;
+    QTest::newRow("two words, guids")
+        << QStringList{"--guids", "zebra", "RISCAS"} << QStringLiteral("zebra RISCAS") << any << any
+        << false << true;
+    QTest::newRow("a short word, exact path")
+        << QStringList{"ni"} << QStringLiteral("ni") << any << any << false << false;
+    QTest::newRow("wildcards") << QStringList{"a%o"} << QStringLiteral("a%o") << any << any << false
+                               << false;
+    QTest::newRow("category") << QStringList{"--category", "Bank"} << QString()
+                              << std::optional<QString>(QStringLiteral("Bank")) << any << false
+                              << false;
+    QTest::newRow("type and word")
+        << QStringList{"--type", "Web", "acção"} << QStringLiteral("acção") << any
+        << std::optional<QString>(QStringLiteral("Web")) << false << false;
+    QTest::newRow("deleted, guids")
+        << QStringList{"--deleted", "--guids"} << QString() << any << any << true << true;
+    QTest::newRow("nothing") << QStringList{"zzzz"} << QStringLiteral("zzzz") << any << any << false
+                             << false;
+}
+
+void TestCliList::sameBytesAsWholeList() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, search);
+    QFETCH(std::optional<QString>, category);
+    QFETCH(std::optional<QString>, type);
+    QFETCH(bool, deleted);
+    QFETCH(bool, guids);
+    for (TestVault* vault : {vault_.get(), folds_.get()}) {
+        Database db;
+        db.setConnection(vault->databasePath(), kPassword);
+        RecordCursor cursor(db);
+        cursor.open(buildRecordListQuery(
+            {.searchText = search, .category = category, .type = type, .showDeleted = deleted}));
+        QByteArray expected;
+        for (int row = 0; row < cursor.rowCount(); ++row) {
+            if (guids) expected += cursor.text(row, QStringLiteral("guid")).toUtf8() + '\t';
+            expected += cursor.text(row, QStringLiteral("description")).toUtf8() + '\n';
+        }
+        db.close();
+        const TerminalRun r = runOnTerminal(*vault, QStringList{"--password-stdin", "list"} + args,
+                                            kPassword.toUtf8() + '\n', false, false);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.out, expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliList)
