@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="en_US">
 <context>
+    <name>Database</name>
+    <message>
+        <source>Success connecting/creating database at: %1</source>
+        <translation>Success connecting/creating database at: %1</translation>
+    </message>
+    <message>
+        <source>Error connecting to and creating database at: %1 - %2</source>
+        <translation>Error connecting to and creating database at: %1 - %2</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+(Database path:%1)</source>
+        <translation><byte value="xd"/>
+(Database path:%1)</translation>
+    </message>
+    <message>
+        <source>Table vault created successfully at: %1</source>
+        <translation>Table vault created successfully at: %1</translation>
+    </message>
+    <message>
+        <source>Error creating table vault at: %1 - %2</source>
+        <translation>Error creating table vault at: %1 - %2</translation>
+    </message>
+    <message>
+        <source>Could not reach the database at: %1<byte value="xd"/>
+%2</source>
+        <translation>Could not reach the database at: %1<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <source>table vault recreated</source>
+        <translation>table vault recreated</translation>
+    </message>
+    <message>
+        <source>Error recreating table %1</source>
+        <translation>Error recreating table %1</translation>
+    </message>
+    <message>
+        <source>Error recreating table: %1</source>
+        <translation>Error recreating table: %1</translation>
+    </message>
+</context>
+<context>
     <name>LoginMessages</name>
     <message>
         <source>Incorrect password</source>
@@ -16,6 +59,122 @@
 at least 8 characters and 3 of the following: uppercase, lowercase, numbers, symbols</source>
         <translation>The password must meet the following security requirements:<byte value="xd"/>
 at least 8 characters and 3 of the following: uppercase, lowercase, numbers, symbols</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordChange</name>
+    <message>
+        <source>Could not move %1 back to %2</source>
+        <translation>Could not move %1 back to %2</translation>
+    </message>
+    <message>
+        <source>Previous vault file moved back to %1</source>
+        <translation>Previous vault file moved back to %1</translation>
+    </message>
+    <message>
+        <source>Removed %1</source>
+        <translation>Removed %1</translation>
+    </message>
+    <message>
+        <source>The current password is incorrect</source>
+        <translation>The current password is incorrect</translation>
+    </message>
+    <message>
+        <source>The password must meet the following security requirements:<byte value="xd"/>
+at least 8 characters and 3 of the following conditions: uppercase, lowercase, numbers and symbols</source>
+        <translation>The password must meet the following security requirements:<byte value="xd"/>
+at least 8 characters and 3 of the following conditions: uppercase, lowercase, numbers and symbols</translation>
+    </message>
+    <message>
+        <source>The new passwords do not match</source>
+        <translation>The new passwords do not match</translation>
+    </message>
+    <message>
+        <source>No vault at %1</source>
+        <translation>No vault at %1</translation>
+    </message>
+    <message>
+        <source>Another password change is running in %1</source>
+        <translation>Another password change is running in %1</translation>
+    </message>
+    <message>
+        <source>Could not remove %1</source>
+        <translation>Could not remove %1</translation>
+    </message>
+    <message>
+        <source>The vault is open in another program: %1</source>
+        <translation>The vault is open in another program: %1</translation>
+    </message>
+    <message>
+        <source>Creating temp database</source>
+        <translation>Creating temp database</translation>
+    </message>
+    <message>
+        <source>temp database opened</source>
+        <translation>temp database opened</translation>
+    </message>
+    <message>
+        <source>temp database created</source>
+        <translation>temp database created</translation>
+    </message>
+    <message>
+        <source>MainDBConnection opened</source>
+        <translation>MainDBConnection opened</translation>
+    </message>
+    <message>
+        <source>Attaching database</source>
+        <translation>Attaching database</translation>
+    </message>
+    <message>
+        <source>Inserting into temp</source>
+        <translation>Inserting into temp</translation>
+    </message>
+    <message>
+        <source>Insert done</source>
+        <translation>Insert done</translation>
+    </message>
+    <message>
+        <source>Detaching temp</source>
+        <translation>Detaching temp</translation>
+    </message>
+    <message>
+        <source>Detach done</source>
+        <translation>Detach done</translation>
+    </message>
+    <message>
+        <source>Could not move %1 to %2</source>
+        <translation>Could not move %1 to %2</translation>
+    </message>
+    <message>
+        <source>the new file does not hold every record</source>
+        <translation>the new file does not hold every record</translation>
+    </message>
+    <message>
+        <source>; the previous vault file is kept at %1</source>
+        <translation>; the previous vault file is kept at %1</translation>
+    </message>
+    <message>
+        <source>; the records are kept in %1, move that file to %2</source>
+        <translation>; the records are kept in %1, move that file to %2</translation>
+    </message>
+    <message>
+        <source>not removed</source>
+        <translation>not removed</translation>
+    </message>
+    <message>
+        <source>The previous vault file could not be removed: %1 (%2)</source>
+        <translation>The previous vault file could not be removed: %1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::RecordCursor</name>
+    <message>
+        <source>There is no record to edit</source>
+        <translation>There is no record to edit</translation>
+    </message>
+    <message>
+        <source>The record is no longer in the table; nothing was saved.</source>
+        <translation>The record is no longer in the table; nothing was saved.</translation>
     </message>
 </context>
 </TS>

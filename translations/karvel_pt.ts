@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_PT" sourcelanguage="en_US">
 <context>
+    <name>Database</name>
+    <message>
+        <source>Success connecting/creating database at: %1</source>
+        <translation>Ligação/criação da base de dados com sucesso em: %1</translation>
+    </message>
+    <message>
+        <source>Error connecting to and creating database at: %1 - %2</source>
+        <translation>Erro ao ligar e criar a base de dados em: %1 - %2</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+(Database path:%1)</source>
+        <translation><byte value="xd"/>
+(Database path:%1)</translation>
+    </message>
+    <message>
+        <source>Table vault created successfully at: %1</source>
+        <translation>Tabela vault criada com sucesso em: %1</translation>
+    </message>
+    <message>
+        <source>Error creating table vault at: %1 - %2</source>
+        <translation>Erro ao criar a tabela vault em: %1 - %2</translation>
+    </message>
+    <message>
+        <source>Could not reach the database at: %1<byte value="xd"/>
+%2</source>
+        <translation>Não foi possível aceder à base de dados em: %1<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <source>table vault recreated</source>
+        <translation>tabela vault recriada</translation>
+    </message>
+    <message>
+        <source>Error recreating table %1</source>
+        <translation>Erro ao recriar a tabela %1</translation>
+    </message>
+    <message>
+        <source>Error recreating table: %1</source>
+        <translation>Erro ao recriar a tabela: %1</translation>
+    </message>
+</context>
+<context>
     <name>LoginMessages</name>
     <message>
         <source>Incorrect password</source>
@@ -16,6 +59,122 @@
 at least 8 characters and 3 of the following: uppercase, lowercase, numbers, symbols</source>
         <translation>A palavra chave tem que obedecer aos seguintes requisitos de segurança:<byte value="xd"/>
 mínimo de 8 posições e 3 dos seguintes: maiúsculas, minúsculas, numeros, simbolos</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordChange</name>
+    <message>
+        <source>Could not move %1 back to %2</source>
+        <translation>Não foi possível mover %1 de volta para %2</translation>
+    </message>
+    <message>
+        <source>Previous vault file moved back to %1</source>
+        <translation>O ficheiro anterior do cofre voltou para %1</translation>
+    </message>
+    <message>
+        <source>Removed %1</source>
+        <translation>Removido %1</translation>
+    </message>
+    <message>
+        <source>The current password is incorrect</source>
+        <translation>A palavra passe atual está incorreta</translation>
+    </message>
+    <message>
+        <source>The password must meet the following security requirements:<byte value="xd"/>
+at least 8 characters and 3 of the following conditions: uppercase, lowercase, numbers and symbols</source>
+        <translation>A palavra chave tem que obedecer aos seguintes requisitos de segurança:<byte value="xd"/>
+mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas, numeros e symbolos</translation>
+    </message>
+    <message>
+        <source>The new passwords do not match</source>
+        <translation>As novas palavras passe não coincidem</translation>
+    </message>
+    <message>
+        <source>No vault at %1</source>
+        <translation>Não existe cofre em %1</translation>
+    </message>
+    <message>
+        <source>Another password change is running in %1</source>
+        <translation>Outra alteração de palavra-passe está a decorrer em %1</translation>
+    </message>
+    <message>
+        <source>Could not remove %1</source>
+        <translation>Não foi possível remover %1</translation>
+    </message>
+    <message>
+        <source>The vault is open in another program: %1</source>
+        <translation>O cofre está aberto noutro programa: %1</translation>
+    </message>
+    <message>
+        <source>Creating temp database</source>
+        <translation>A criar a base de dados temporária</translation>
+    </message>
+    <message>
+        <source>temp database opened</source>
+        <translation>base de dados temporária aberta</translation>
+    </message>
+    <message>
+        <source>temp database created</source>
+        <translation>base de dados temporária criada</translation>
+    </message>
+    <message>
+        <source>MainDBConnection opened</source>
+        <translation>MainDBConnection aberta</translation>
+    </message>
+    <message>
+        <source>Attaching database</source>
+        <translation>A anexar a base de dados</translation>
+    </message>
+    <message>
+        <source>Inserting into temp</source>
+        <translation>A inserir na temporária</translation>
+    </message>
+    <message>
+        <source>Insert done</source>
+        <translation>Inserção concluída</translation>
+    </message>
+    <message>
+        <source>Detaching temp</source>
+        <translation>A desanexar a temporária</translation>
+    </message>
+    <message>
+        <source>Detach done</source>
+        <translation>Desanexação concluída</translation>
+    </message>
+    <message>
+        <source>Could not move %1 to %2</source>
+        <translation>Não foi possível mover %1 para %2</translation>
+    </message>
+    <message>
+        <source>the new file does not hold every record</source>
+        <translation>o novo ficheiro não contém todos os registos</translation>
+    </message>
+    <message>
+        <source>; the previous vault file is kept at %1</source>
+        <translation>; o ficheiro anterior do cofre está guardado em %1</translation>
+    </message>
+    <message>
+        <source>; the records are kept in %1, move that file to %2</source>
+        <translation>; os registos estão guardados em %1, mova esse ficheiro para %2</translation>
+    </message>
+    <message>
+        <source>not removed</source>
+        <translation>não removido</translation>
+    </message>
+    <message>
+        <source>The previous vault file could not be removed: %1 (%2)</source>
+        <translation>Não foi possível remover o ficheiro anterior do cofre: %1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::RecordCursor</name>
+    <message>
+        <source>There is no record to edit</source>
+        <translation>Não há registo para editar</translation>
+    </message>
+    <message>
+        <source>The record is no longer in the table; nothing was saved.</source>
+        <translation>O registo já não está na tabela; nada foi gravado.</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,10 @@
 namespace karvel {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(PasswordChange)
+};
 
 // Sixteen digits and lower-case letters from the secure source, for the work files' names.
 QString workFileToken() {
@@ -109,13 +114,13 @@ QStringList recoverInterruptedPasswordChange(const QString& vaultPath, const QSt
         parked.removeIf([](const QString& path) { return !isOwnRegularFile(path); });
         if (!parked.isEmpty()) {
             if (!QFile::rename(parked.first(), vaultPath))
-                throw Error(QStringLiteral("Could not move ") + parked.first() +
-                            QStringLiteral(" back to ") + vaultPath);
-            done.append(QStringLiteral("Previous vault file moved back to ") + vaultPath);
+                throw Error(
+                    Text::tr("Could not move %1 back to %2").arg(parked.first(), vaultPath));
+            done.append(Text::tr("Previous vault file moved back to %1").arg(vaultPath));
         }
     }
     for (const QString& tmp : passwordWorkFiles(workFolder, kTmp, vaultPath)) {
-        if (QFile::remove(tmp)) done.append(QStringLiteral("Removed ") + tmp);
+        if (QFile::remove(tmp)) done.append(Text::tr("Removed %1").arg(tmp));
     }
     return done;
 }
@@ -136,16 +141,14 @@ QStringList discardParkedVaultFiles(Database& db, const QString& workFolder) {
 
 QString passwordChangeProblem(const QString& current, const QString& newPassword,
                               const QString& confirmation, const QString& globalPassword) {
-    if (current != globalPassword) return QStringLiteral("A palavra passe atual está incorreta");
+    if (current != globalPassword) return Text::tr("The current password is incorrect");
     if (!CheckPasswordComplexity(newPassword, 8, 3, true, true, true, true)) {
-        return QStringLiteral(
-                   "A palavra chave tem que obedecer aos seguintes requisitos de segurança:") +
-               QStringLiteral("\r\n") +
-               QStringLiteral(
-                   "mínimo de 8 posições e 3 das seguintes condições: maiúsculas, "
-                   "minúsculas, numeros e symbolos");
+        return Text::tr(
+            "The password must meet the following security requirements:\r\nat least 8 "
+            "characters and 3 of the following conditions: uppercase, lowercase, numbers and "
+            "symbols");
     }
-    if (newPassword != confirmation) return QStringLiteral("As novas palavras passe não coincidem");
+    if (newPassword != confirmation) return Text::tr("The new passwords do not match");
     return {};
 }
 
@@ -173,7 +176,7 @@ PasswordChangeOutcome ChangeDatabasePassword_2DB(Database& db, const QString& wo
     session.close();
 
     if (!QFile::exists(vaultPath)) {
-        outcome.error = QStringLiteral("No vault at ") + vaultPath;
+        outcome.error = Text::tr("No vault at %1").arg(vaultPath);
         return outcome;
     }
     try {
@@ -184,19 +187,19 @@ PasswordChangeOutcome ChangeDatabasePassword_2DB(Database& db, const QString& wo
     }
     const WorkFolderLock lock(workFolder);
     if (!lock.held()) {
-        outcome.error = QStringLiteral("Another password change is running in ") + workFolder;
+        outcome.error = Text::tr("Another password change is running in %1").arg(workFolder);
         return outcome;
     }
     const QString tmpPath = passwordWorkFile(workFolder, kTmp, vaultPath);
     const QString oldPath = passwordWorkFile(workFolder, kOld, vaultPath);
     if (QFile::exists(tmpPath) && !remove(tmpPath)) {
-        outcome.error = QStringLiteral("Could not remove ") + tmpPath;
+        outcome.error = Text::tr("Could not remove %1").arg(tmpPath);
         return outcome;
     }
     // A journal of another program's connection would be applied to the new file once it sits at
     // the vault path, and it is keyed by the old password.
     if (QFile::exists(vaultPath + QStringLiteral("-wal"))) {
-        outcome.error = QStringLiteral("The vault is open in another program: ") + vaultPath;
+        outcome.error = Text::tr("The vault is open in another program: %1").arg(vaultPath);
         return outcome;
     }
 
@@ -204,13 +207,13 @@ PasswordChangeOutcome ChangeDatabasePassword_2DB(Database& db, const QString& wo
     bool placed = false;
     try {
         checkpoint(PasswordChangeStep::CreateTemp);
-        logLine(log, QStringLiteral("Creating temp database"));
+        logLine(log, Text::tr("Creating temp database"));
         logLine(log, tmpPath);
         {
             Database temp;
             temp.setConnection(tmpPath, newPassword);
             temp.open();
-            logLine(log, QStringLiteral("temp database opened"));
+            logLine(log, Text::tr("temp database opened"));
             for (const QString& sql : {Get_Create_Settings_SQL(), Get_Insert_Settings_SQL(),
                                        Get_Create_Vault_SQL(), Get_Create_Index_SQL()}) {
                 temp.exec(sql);
@@ -218,7 +221,7 @@ PasswordChangeOutcome ChangeDatabasePassword_2DB(Database& db, const QString& wo
             // Until it is proven at the vault path the new file needs no write-ahead log: the
             // copy then writes every page once instead of twice. Opening it there turns the log on.
             temp.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-            logLine(log, QStringLiteral("temp database created"));
+            logLine(log, Text::tr("temp database created"));
         }
 
         checkpoint(PasswordChangeStep::CopyRecords);
@@ -227,36 +230,34 @@ PasswordChangeOutcome ChangeDatabasePassword_2DB(Database& db, const QString& wo
             Database current;
             current.setConnection(vaultPath, oldPassword);
             current.open();
-            logLine(log, QStringLiteral("MainDBConnection opened"));
-            logLine(log, QStringLiteral("Attaching database"));
+            logLine(log, Text::tr("MainDBConnection opened"));
+            logLine(log, Text::tr("Attaching database"));
             // File name and key are bound values: the password never becomes SQL text.
             current.exec(QStringLiteral("ATTACH DATABASE ?1 AS temp_db KEY ?2;"),
                          {tmpPath, newPassword});
             logLine(log, QStringLiteral("ATTACH DATABASE ") + sqlLiteral(tmpPath) +
                              QStringLiteral(" AS temp_db;"));
-            logLine(log, QStringLiteral("Inserting into temp"));
+            logLine(log, Text::tr("Inserting into temp"));
             copied =
                 current.exec(QStringLiteral("INSERT INTO temp_db.vault SELECT * FROM main.vault;"));
             // The sync server address and the intro switch belong to the vault, not to its key.
             current.exec(QStringLiteral(
                 "INSERT OR REPLACE INTO temp_db.settings (line, server, do_not_show_again_1) "
                 "SELECT line, server, do_not_show_again_1 FROM main.settings;"));
-            logLine(log, QStringLiteral("Insert done"));
-            logLine(log, QStringLiteral("Detaching temp"));
+            logLine(log, Text::tr("Insert done"));
+            logLine(log, Text::tr("Detaching temp"));
             current.exec(QStringLiteral("DETACH DATABASE temp_db;"));
-            logLine(log, QStringLiteral("Detach done"));
+            logLine(log, Text::tr("Detach done"));
         }
 
         checkpoint(PasswordChangeStep::ParkOld);
         if (!move(vaultPath, oldPath))
-            throw Error(QStringLiteral("Could not move ") + vaultPath + QStringLiteral(" to ") +
-                        oldPath);
+            throw Error(Text::tr("Could not move %1 to %2").arg(vaultPath, oldPath));
         parked = true;
 
         checkpoint(PasswordChangeStep::PlaceNew);
         if (!move(tmpPath, vaultPath))
-            throw Error(QStringLiteral("Could not move ") + tmpPath + QStringLiteral(" to ") +
-                        vaultPath);
+            throw Error(Text::tr("Could not move %1 to %2").arg(tmpPath, vaultPath));
         placed = true;
 
         checkpoint(PasswordChangeStep::ProveNew);
@@ -266,7 +267,7 @@ PasswordChangeOutcome ChangeDatabasePassword_2DB(Database& db, const QString& wo
             proof.open();
             const ResultSet count = proof.query(QStringLiteral("SELECT count(*) FROM vault"));
             if (count.rows.value(0).value(0).toLongLong() != copied)
-                throw Error(QStringLiteral("the new file does not hold every record"));
+                throw Error(Text::tr("the new file does not hold every record"));
         }
     } catch (const Error& e) {
         outcome.error = e.message();
@@ -275,7 +276,7 @@ PasswordChangeOutcome ChangeDatabasePassword_2DB(Database& db, const QString& wo
             if (move(vaultPath, tmpPath) || remove(vaultPath)) {
                 placed = false;
             } else {
-                outcome.error += QStringLiteral("; the previous vault file is kept at ") + oldPath;
+                outcome.error += Text::tr("; the previous vault file is kept at %1").arg(oldPath);
                 return outcome;
             }
         }
@@ -287,10 +288,10 @@ PasswordChangeOutcome ChangeDatabasePassword_2DB(Database& db, const QString& wo
             }
             if (back) {
                 parked = false;
-                logLine(log, QStringLiteral("Previous vault file moved back to ") + vaultPath);
+                logLine(log, Text::tr("Previous vault file moved back to %1").arg(vaultPath));
             } else {
-                outcome.error += QStringLiteral("; the records are kept in ") + oldPath +
-                                 QStringLiteral(", move that file to ") + vaultPath;
+                outcome.error += Text::tr("; the records are kept in %1, move that file to %2")
+                                     .arg(oldPath, vaultPath);
                 return outcome;
             }
         }
@@ -301,11 +302,11 @@ PasswordChangeOutcome ChangeDatabasePassword_2DB(Database& db, const QString& wo
     outcome.ok = true;
     try {
         checkpoint(PasswordChangeStep::RemoveOld);
-        if (QFile::exists(oldPath) && !remove(oldPath)) throw Error(QStringLiteral("not removed"));
+        if (QFile::exists(oldPath) && !remove(oldPath)) throw Error(Text::tr("not removed"));
     } catch (const Error& e) {
         // The change itself went through; only the old copy, keyed by the old password, is left.
-        outcome.warning = QStringLiteral("The previous vault file could not be removed: ") +
-                          oldPath + QStringLiteral(" (") + e.message() + QStringLiteral(")");
+        outcome.warning = Text::tr("The previous vault file could not be removed: %1 (%2)")
+                              .arg(oldPath, e.message());
     }
     return outcome;
 }

@@ -336,7 +336,7 @@ void RecordCursor::setState(State state) {
 
 void RecordCursor::edit() {
     if (state_ != State::Browse) return;
-    if (!hasCurrent()) throw Error(QStringLiteral("There is no record to edit"));
+    if (!hasCurrent()) throw Error(tr("There is no record to edit"));
     buffer_ = unpack(rows_.at(current_), int(columns_.size()));
     changed_ = QBitArray(int(columns_.size()));
     bufferGuid_ = guidOfRow(current_);
@@ -400,7 +400,7 @@ void RecordCursor::post() {
                                    params);
         }
         if (changed == 0)
-            throw Error(QStringLiteral("The record is no longer in the table; nothing was saved."));
+            throw Error(tr("The record is no longer in the table; nothing was saved."));
         const int row = rowOfGuid(bufferGuid_);
         if (row >= 0) rows_[row] = packValues(buffer_);
         buffer_.clear();

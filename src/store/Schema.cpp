@@ -1,9 +1,19 @@
 #include "store/Schema.h"
 
+#include <QCoreApplication>
+
 #include "platform/Error.h"
 #include "store/Database.h"
 
 namespace karvel {
+
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Database)
+};
+
+}  // namespace
 
 QString Get_Create_Settings_SQL() {
     return QStringLiteral(
@@ -47,14 +57,13 @@ OpenOutcome ConnectDataBase(Database& db, const QString& path, const QString& pa
     db.setConnection(path, password);
     try {
         db.open();
-        logLine(log, QStringLiteral("Success connecting/creating database at: ") + path);
+        logLine(log, Text::tr("Success connecting/creating database at: %1").arg(path));
         return {true, {}};
     } catch (const Error& e) {
         db.close();
-        logLine(log, QStringLiteral("Error connecting to and creating database at: ") + path +
-                         QStringLiteral(" - ") + e.message());
-        return {false, incorrectPasswordMessage + QStringLiteral("\r\n(Database path:") + path +
-                           QStringLiteral(")")};
+        logLine(log, Text::tr("Error connecting to and creating database at: %1 - %2")
+                         .arg(path, e.message()));
+        return {false, incorrectPasswordMessage + Text::tr("\r\n(Database path:%1)").arg(path)};
     }
 }
 
@@ -67,14 +76,13 @@ OpenOutcome CreateDatabase(Database& db, const QString& path, const QString& pas
                                    Get_Create_Vault_SQL(), Get_Create_Index_SQL()}) {
             db.exec(sql);
         }
-        logLine(log, QStringLiteral("Table vault created successfully at: ") + path);
+        logLine(log, Text::tr("Table vault created successfully at: %1").arg(path));
         return {true, {}};
     } catch (const Error& e) {
         db.close();
-        logLine(log, QStringLiteral("Error creating table vault at: ") + path +
-                         QStringLiteral(" - ") + e.message());
-        return {false, QStringLiteral("Não foi possível aceder à base de dados em: ") + path +
-                           QStringLiteral("\r\n") + e.message()};
+        logLine(log, Text::tr("Error creating table vault at: %1 - %2").arg(path, e.message()));
+        return {false,
+                Text::tr("Could not reach the database at: %1\r\n%2").arg(path, e.message())};
     }
 }
 
@@ -84,11 +92,11 @@ OpenOutcome RecreateTable(Database& db, const QString& path, const QString& pass
         db.exec(QStringLiteral("DROP TABLE IF EXISTS vault"));
         OpenOutcome created = CreateDatabase(db, path, password, incorrectPasswordMessage, log);
         if (!created.ok) return created;
-        logLine(log, QStringLiteral("table vault recreated"));
+        logLine(log, Text::tr("table vault recreated"));
         return {true, {}};
     } catch (const Error& e) {
-        logLine(log, QStringLiteral("Error recreating table ") + e.message());
-        return {false, QStringLiteral("Error recreating table: ") + e.message()};
+        logLine(log, Text::tr("Error recreating table %1").arg(e.message()));
+        return {false, Text::tr("Error recreating table: %1").arg(e.message())};
     }
 }
 

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTest>
 
+#include "i18n/Language.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestVault.h"
 
@@ -10,6 +11,7 @@ using namespace karvel::test;
 class TestCliInit : public QObject {
     Q_OBJECT
   private slots:
+    void createsVaultInDocuments_data();
     void createsVaultInDocuments();
     void refusals_data();
     void refusals();
@@ -17,16 +19,29 @@ class TestCliInit : public QObject {
     void usage();
 };
 
+void TestCliInit::createsVaultInDocuments_data() {
+    // The messages for people follow the language the window stored ("" for no karvel.ini).
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("created");
+    QTest::newRow("none") << QString() << QStringLiteral("Tabela vault criada com sucesso em: ");
+    QTest::newRow("EN") << QStringLiteral("EN")
+                        << QStringLiteral("Table vault created successfully at: ");
+    QTest::newRow("PT") << QStringLiteral("PT")
+                        << QStringLiteral("Tabela vault criada com sucesso em: ");
+}
+
 void TestCliInit::createsVaultInDocuments() {
+    QFETCH(QString, stored);
+    QFETCH(QString, created);
     TestVault vault;
+    if (!stored.isEmpty()) karvel::SaveLanguage(vault.iniPath(), stored);
     const CliResult r = runCli(
         vault,
         {QStringLiteral("--password-stdin"), QStringLiteral("--debug"), QStringLiteral("init")},
         "  Str0ng!Pass \nStr0ng!Pass\n");
     QCOMPARE(r.exitCode, 0);
     QVERIFY(QFile::exists(vault.databasePath()));
-    QVERIFY(r.err.contains(QStringLiteral("Table vault created successfully at: ") +
-                           vault.databasePath()));
+    QVERIFY2(r.err.contains(created + vault.databasePath()), qPrintable(r.err));
     QVERIFY(!r.err.contains(QStringLiteral("Str0ng")));
     // The trimmed password is the key, and the standard shell reads the schema and the settings
     // row.

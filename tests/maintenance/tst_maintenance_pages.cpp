@@ -269,6 +269,8 @@ class MaintenancePagesTest : public QObject {
 
     void changePasswordOnTheWindow() {
         Session s;
+        // The debug log's lines are pinned in English.
+        s.window().UpdateUI(LangEN);
         s.setDebug(true);
         s.click("B_Change_Password_014");
         // Blanks around the typed texts are trimmed.

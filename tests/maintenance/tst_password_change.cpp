@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "i18n/Interface.h"
 #include "passwords/MasterPasswordChange.h"
 #include "platform/Error.h"
 #include "store/Database.h"
@@ -78,6 +79,7 @@ class PasswordChangeTest : public QObject {
     }
 
     void cleanup() {
+        installLanguage(LangPT);
         db_.close();
         delete home_;
         home_ = nullptr;
@@ -118,6 +120,8 @@ class PasswordChangeTest : public QObject {
     }
 
     void changeKeysTheVaultWithTheNewPasswordOnly() {
+        // The debug log's lines are pinned in English.
+        installLanguage(LangEN);
         QStringList log;
         const PasswordChangeOutcome outcome =
             ChangeDatabasePassword_2DB(db_, workFolder_, kPassword, kNewPassword,
@@ -300,6 +304,7 @@ class PasswordChangeTest : public QObject {
     }
 
     void recoveryAfterACutOff() {
+        installLanguage(LangEN);
         QFETCH(CutOff, cut);
         QFETCH(QString, password);
         QFETCH(int, parkedLeft);
@@ -393,6 +398,7 @@ class PasswordChangeTest : public QObject {
 
     // Another program's journal beside the vault would be replayed onto the new file.
     void vaultInUseElsewhereIsRefused() {
+        installLanguage(LangEN);
         db_.close();
         writeFile(vaultPath_ + QStringLiteral("-wal"), QByteArray());
         const PasswordChangeOutcome outcome =

@@ -7,6 +7,7 @@
 #include <QTimeZone>
 #include <thread>
 
+#include "i18n/Interface.h"
 #include "platform/Error.h"
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -37,6 +38,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 class TestDatabase : public QObject {
     Q_OBJECT
   private slots:
+    void cleanup() { installLanguage(LangPT); }
     void createsSchemaWithDefaults();
     void secondCreateChangesNothing();
     void wrongPasswordIsRefusedAndFileUntouched();
@@ -52,6 +54,8 @@ class TestDatabase : public QObject {
 };
 
 void TestDatabase::createsSchemaWithDefaults() {
+    // The debug log's lines are pinned in English.
+    installLanguage(LangEN);
     TestVault vault;
     Database db;
     QStringList log;
@@ -266,6 +270,7 @@ void TestDatabase::sqlcipherShellOpensTheVault() {
 }
 
 void TestDatabase::recreateTableEmptiesVaultKeepsSettings() {
+    installLanguage(LangEN);
     TestVault vault;
     Database db;
     vault.create(db);
