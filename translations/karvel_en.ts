@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="en_US">
 <context>
+    <name>Backup</name>
+    <message>
+        <source>Trying to backup to %1</source>
+        <translation>Trying to backup to %1</translation>
+    </message>
+    <message>
+        <source>output file already exists</source>
+        <translation>output file already exists</translation>
+    </message>
+    <message>
+        <source>Backup completed successfully to %1</source>
+        <translation>Backup completed successfully to %1</translation>
+    </message>
+</context>
+<context>
     <name>Database</name>
     <message>
         <source>Success connecting/creating database at: %1</source>
@@ -164,6 +179,41 @@ at least 8 characters and 3 of the following conditions: uppercase, lowercase, n
     <message>
         <source>The previous vault file could not be removed: %1 (%2)</source>
         <translation>The previous vault file could not be removed: %1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>Restore</name>
+    <message>
+        <source>file not found: %1</source>
+        <translation>file not found: %1</translation>
+    </message>
+    <message>
+        <source>Opening db</source>
+        <translation>Opening db</translation>
+    </message>
+    <message>
+        <source>attach db</source>
+        <translation>attach db</translation>
+    </message>
+    <message>
+        <source>the vault table of the backup has other columns</source>
+        <translation>the vault table of the backup has other columns</translation>
+    </message>
+    <message>
+        <source>begin transaction</source>
+        <translation>begin transaction</translation>
+    </message>
+    <message>
+        <source>insert into</source>
+        <translation>insert into</translation>
+    </message>
+    <message>
+        <source>commit</source>
+        <translation>commit</translation>
+    </message>
+    <message>
+        <source>detattach db</source>
+        <translation>detattach db</translation>
     </message>
 </context>
 <context>

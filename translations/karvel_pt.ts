@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_PT" sourcelanguage="en_US">
 <context>
+    <name>Backup</name>
+    <message>
+        <source>Trying to backup to %1</source>
+        <translation>A tentar fazer a cópia de segurança para %1</translation>
+    </message>
+    <message>
+        <source>output file already exists</source>
+        <translation>o ficheiro de destino já existe</translation>
+    </message>
+    <message>
+        <source>Backup completed successfully to %1</source>
+        <translation>Cópia de segurança concluída com sucesso em %1</translation>
+    </message>
+</context>
+<context>
     <name>Database</name>
     <message>
         <source>Success connecting/creating database at: %1</source>
@@ -164,6 +179,41 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     <message>
         <source>The previous vault file could not be removed: %1 (%2)</source>
         <translation>Não foi possível remover o ficheiro anterior do cofre: %1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>Restore</name>
+    <message>
+        <source>file not found: %1</source>
+        <translation>ficheiro não encontrado: %1</translation>
+    </message>
+    <message>
+        <source>Opening db</source>
+        <translation>A abrir a base de dados</translation>
+    </message>
+    <message>
+        <source>attach db</source>
+        <translation>anexar a base de dados</translation>
+    </message>
+    <message>
+        <source>the vault table of the backup has other columns</source>
+        <translation>a tabela vault da cópia de segurança tem outras colunas</translation>
+    </message>
+    <message>
+        <source>begin transaction</source>
+        <translation>início da transação</translation>
+    </message>
+    <message>
+        <source>insert into</source>
+        <translation>inserir</translation>
+    </message>
+    <message>
+        <source>commit</source>
+        <translation>confirmar a transação</translation>
+    </message>
+    <message>
+        <source>detattach db</source>
+        <translation>desanexar a base de dados</translation>
     </message>
 </context>
 <context>

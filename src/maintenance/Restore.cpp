@@ -1,5 +1,6 @@
 #include "maintenance/Restore.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include "platform/Error.h"
@@ -8,6 +9,10 @@
 namespace karvel {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Restore)
+};
 
 QStringList vaultColumns(Database::Session& session, const QString& schema) {
     const ResultSet info =
@@ -25,16 +30,16 @@ void RestoreSQLCipherDatabase(Database& db, const QString& backupFileName, const
     // ATTACH would create an empty database at a path that does not exist.
     const QFileInfo file(backupFileName);
     if (!file.exists() || !file.isFile())
-        throw Error(QStringLiteral("file not found: ") + backupFileName);
+        throw Error(Text::tr("file not found: %1").arg(backupFileName));
 
     Database::Session session = db.session();
     bool attached = false;
     bool inTransaction = false;
     try {
-        logLine(log, QStringLiteral("Opening db"));
+        logLine(log, Text::tr("Opening db"));
         session.handle();
 
-        logLine(log, QStringLiteral("attach db"));
+        logLine(log, Text::tr("attach db"));
         // With its own KEY clause the file's own salt is used, so every backup keyed by the
         // password in force opens, not only copies of this very file.
         // File name and key are bound values: the password never becomes SQL text.
@@ -46,23 +51,23 @@ void RestoreSQLCipherDatabase(Database& db, const QString& backupFileName, const
         // columns under other names would put values into the wrong columns.
         const QStringList theirs = vaultColumns(session, QStringLiteral("backup_db"));
         if (!theirs.isEmpty() && theirs != vaultColumns(session, QStringLiteral("main")))
-            throw Error(QStringLiteral("the vault table of the backup has other columns"));
+            throw Error(Text::tr("the vault table of the backup has other columns"));
 
-        logLine(log, QStringLiteral("begin transaction"));
+        logLine(log, Text::tr("begin transaction"));
         session.exec(QStringLiteral("BEGIN TRANSACTION;"));
         inTransaction = true;
 
         logLine(log, QStringLiteral("delete main.vault"));
         session.exec(QStringLiteral("DELETE FROM main.vault;"));
 
-        logLine(log, QStringLiteral("insert into"));
+        logLine(log, Text::tr("insert into"));
         session.exec(QStringLiteral("INSERT INTO main.vault SELECT * FROM backup_db.vault;"));
 
-        logLine(log, QStringLiteral("commit"));
+        logLine(log, Text::tr("commit"));
         session.exec(QStringLiteral("COMMIT;"));
         inTransaction = false;
 
-        logLine(log, QStringLiteral("detattach db"));
+        logLine(log, Text::tr("detattach db"));
         session.exec(QStringLiteral("DETACH DATABASE backup_db;"));
         attached = false;
     } catch (const Error&) {

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "i18n/Interface.h"
 #include "maintenance/Backup.h"
 #include "maintenance/Purge.h"
 #include "maintenance/Restore.h"
@@ -45,6 +46,8 @@ class BackupRestoreTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // The debug log's lines and the errors are pinned in English.
+    void initTestCase() { installLanguage(LangEN); }
     void backupFileName() {
         const QDateTime when(QDate(2024, 10, 8), QTime(15, 30, 5));
         QCOMPARE(Generate_Backup_Filename(when), QStringLiteral("karvel_20241008153005.db"));

@@ -363,6 +363,8 @@ class MaintenancePagesTest : public QObject {
 
     void backupAndRestoreOnTheWindow() {
         Session s;
+        // The debug log's lines are pinned in English.
+        s.window().UpdateUI(LangEN);
         s.setDebug(true);
         const QList<Row> atBackup = vaultRows(s.db());
         s.click("B_Backup_015");
