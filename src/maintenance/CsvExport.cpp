@@ -1,5 +1,6 @@
 #include "maintenance/CsvExport.h"
 
+#include <QCoreApplication>
 #include <QSaveFile>
 
 #include "platform/Error.h"
@@ -7,6 +8,14 @@
 #include "store/RecordListQuery.h"
 
 namespace karvel {
+
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(CsvExport)
+};
+
+}  // namespace
 
 QString csvField(const QString& value) {
     QString text = value;
@@ -53,8 +62,7 @@ int ExportVaultToCSV(Database& db, const QString& fileName, const ProgressCallba
                      CsvExportUse use, StreamLock lock) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Could not write ") + fileName + QStringLiteral(": ") +
-                    file.errorString());
+        throw Error(Text::tr("Could not write %1: %2").arg(fileName, file.errorString()));
     // Every secret of the vault in the clear: nobody else may read it.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
@@ -95,7 +103,7 @@ int ExportVaultToCSV(Database& db, const QString& fileName, const ProgressCallba
     if (failed || file.write(out) != out.size() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw Error(QStringLiteral("Could not write ") + fileName + QStringLiteral(": ") + reason);
+        throw Error(Text::tr("Could not write %1: %2").arg(fileName, reason));
     }
     return written;
 }
