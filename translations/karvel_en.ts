@@ -24,6 +24,48 @@
     </message>
 </context>
 <context>
+    <name>CsvImport</name>
+    <message>
+        <source>the file does not exist</source>
+        <translation>the file does not exist</translation>
+    </message>
+    <message>
+        <source>not a file</source>
+        <translation>not a file</translation>
+    </message>
+    <message>
+        <source>Could not open %1: %2</source>
+        <translation>Could not open %1: %2</translation>
+    </message>
+    <message>
+        <source>Error importing CSV: %1</source>
+        <translation>Error importing CSV: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CsvReader</name>
+    <message>
+        <source>the file is not UTF-8 text (invalid byte sequence on line %1); save it as UTF-8 and import it again</source>
+        <translation>the file is not UTF-8 text (invalid byte sequence on line %1); save it as UTF-8 and import it again</translation>
+    </message>
+    <message>
+        <source>the file holds a NUL character on line %1, so it is not a text file</source>
+        <translation>the file holds a NUL character on line %1, so it is not a text file</translation>
+    </message>
+    <message>
+        <source>could not read the file: %1</source>
+        <translation>could not read the file: %1</translation>
+    </message>
+    <message>
+        <source>the file changed while it was being read</source>
+        <translation>the file changed while it was being read</translation>
+    </message>
+    <message>
+        <source>the record on line %1 is longer than %2 characters</source>
+        <translation>the record on line %1 is longer than %2 characters</translation>
+    </message>
+</context>
+<context>
     <name>Database</name>
     <message>
         <source>Success connecting/creating database at: %1</source>

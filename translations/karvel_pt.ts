@@ -24,6 +24,48 @@
     </message>
 </context>
 <context>
+    <name>CsvImport</name>
+    <message>
+        <source>the file does not exist</source>
+        <translation>o ficheiro não existe</translation>
+    </message>
+    <message>
+        <source>not a file</source>
+        <translation>não é um ficheiro</translation>
+    </message>
+    <message>
+        <source>Could not open %1: %2</source>
+        <translation>Não foi possível abrir %1: %2</translation>
+    </message>
+    <message>
+        <source>Error importing CSV: %1</source>
+        <translation>Erro ao importar o CSV: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CsvReader</name>
+    <message>
+        <source>the file is not UTF-8 text (invalid byte sequence on line %1); save it as UTF-8 and import it again</source>
+        <translation>o ficheiro não é texto UTF-8 (sequência de bytes inválida na linha %1); grave-o como UTF-8 e importe-o de novo</translation>
+    </message>
+    <message>
+        <source>the file holds a NUL character on line %1, so it is not a text file</source>
+        <translation>o ficheiro tem um carácter NUL na linha %1, por isso não é um ficheiro de texto</translation>
+    </message>
+    <message>
+        <source>could not read the file: %1</source>
+        <translation>não foi possível ler o ficheiro: %1</translation>
+    </message>
+    <message>
+        <source>the file changed while it was being read</source>
+        <translation>o ficheiro mudou enquanto estava a ser lido</translation>
+    </message>
+    <message>
+        <source>the record on line %1 is longer than %2 characters</source>
+        <translation>o registo da linha %1 tem mais de %2 caracteres</translation>
+    </message>
+</context>
+<context>
     <name>Database</name>
     <message>
         <source>Success connecting/creating database at: %1</source>

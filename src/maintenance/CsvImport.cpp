@@ -1,5 +1,6 @@
 #include "maintenance/CsvImport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -17,6 +18,10 @@
 namespace karvel {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(CsvImport)
+};
 
 const QString kColumns = QStringLiteral(
     "guid, category, type, description,  field1_label, field1_value,  "
@@ -38,15 +43,14 @@ void openForImport(QFile& file) {
     const QFileInfo info(file.fileName());
     QString reason;
     if (!info.exists()) {
-        reason = QStringLiteral("the file does not exist");
+        reason = Text::tr("the file does not exist");
     } else if (!info.isFile()) {
-        reason = QStringLiteral("not a file");
+        reason = Text::tr("not a file");
     } else if (!file.open(QIODevice::ReadOnly)) {
         reason = file.errorString();
     }
     if (!reason.isEmpty())
-        throw Error(QStringLiteral("Could not open ") + file.fileName() + QStringLiteral(": ") +
-                    reason);
+        throw Error(Text::tr("Could not open %1: %2").arg(file.fileName(), reason));
 }
 
 // Runs addAll inside one transaction on the prepared insert; on any failure rolls back, so no
@@ -68,7 +72,7 @@ int inOneTransaction(Database& db, const QString& sql, AddAll addAll) {
         } catch (const Error&) {
             // The engine ends the transaction by itself on some failures.
         }
-        throw Error(QStringLiteral("Error importing CSV: ") + e.message());
+        throw Error(Text::tr("Error importing CSV: %1").arg(e.message()));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "maintenance/CsvReader.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 
 #include "platform/Error.h"
@@ -10,6 +11,10 @@ namespace {
 
 constexpr qint64 kChunkSize = 64 * 1024;
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(CsvReader)
+};
+
 }  // namespace
 
 CsvReader::CsvReader(QIODevice& device) : device_(device) {
@@ -17,9 +22,9 @@ CsvReader::CsvReader(QIODevice& device) : device_(device) {
 }
 
 void CsvReader::notUtf8() const {
-    throw Error(QStringLiteral("the file is not UTF-8 text (invalid byte sequence on line ") +
-                QString::number(decodedLine_) +
-                QStringLiteral("); save it as UTF-8 and import it again"));
+    throw Error(Text::tr("the file is not UTF-8 text (invalid byte sequence on line %1); save it "
+                         "as UTF-8 and import it again")
+                    .arg(decodedLine_));
 }
 
 void CsvReader::decode(const QByteArray& bytes, bool final) {
@@ -34,9 +39,10 @@ void CsvReader::decode(const QByteArray& bytes, bool final) {
             for (; end < n && p[end] < 0x80; ++end) {
                 const uchar a = p[end];
                 if (a == 0) {
-                    throw Error(QStringLiteral("the file holds a NUL character on line ") +
-                                QString::number(decodedLine_) +
-                                QStringLiteral(", so it is not a text file"));
+                    throw Error(
+                        Text::tr("the file holds a NUL character on line %1, so it is not a text "
+                                 "file")
+                            .arg(decodedLine_));
                 }
                 if (a == '\n') {
                     if (!lastByteWasCR_) ++decodedLine_;
@@ -93,13 +99,13 @@ void CsvReader::readChunk() {
     const qsizetype kept = chunk.size();
     chunk.resize(kept + kChunkSize);
     const qint64 got = device_.read(chunk.data() + kept, kChunkSize);
-    if (got < 0) throw Error(QStringLiteral("could not read the file: ") + device_.errorString());
+    if (got < 0) throw Error(Text::tr("could not read the file: %1").arg(device_.errorString()));
     chunk.resize(kept + got);
     bytesRead_ += got;
     if (got == 0) {
         eof_ = true;
         if (expectedSize_ >= 0 && bytesRead_ != expectedSize_)
-            throw Error(QStringLiteral("the file changed while it was being read"));
+            throw Error(Text::tr("the file changed while it was being read"));
     }
     decode(chunk, eof_);
     if (!bomChecked_ && !buffer_.isEmpty()) {
@@ -155,9 +161,9 @@ qsizetype CsvReader::takeUntil(char16_t stopA, char16_t stopB, QString& field) {
 void RecordLength::add(qsizetype units) {
     length_ += units;
     if (length_ > CsvReader::kMaxRecordLength) {
-        throw Error(QStringLiteral("the record on line ") + QString::number(firstLine_) +
-                    QStringLiteral(" is longer than ") +
-                    QString::number(CsvReader::kMaxRecordLength) + QStringLiteral(" characters"));
+        throw Error(Text::tr("the record on line %1 is longer than %2 characters")
+                        .arg(firstLine_)
+                        .arg(CsvReader::kMaxRecordLength));
     }
 }
 

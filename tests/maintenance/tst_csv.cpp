@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "i18n/Interface.h"
 #include "maintenance/CsvExport.h"
 #include "maintenance/CsvImport.h"
 #include "maintenance/CsvReader.h"
@@ -84,6 +85,8 @@ class CsvTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // The errors are pinned in English.
+    void initTestCase() { installLanguage(LangEN); }
     void parse_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<Records>("expected");

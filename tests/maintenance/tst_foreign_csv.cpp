@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTest>
 
+#include "i18n/Interface.h"
 #include "maintenance/CsvImport.h"
 #include "maintenance/CsvReader.h"
 #include "maintenance/Rfc4180.h"
@@ -52,6 +53,8 @@ class ForeignCsvTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // The errors are pinned in English.
+    void initTestCase() { installLanguage(LangEN); }
     void rfc4180_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<Records>("records");

@@ -110,6 +110,8 @@ class MaintenanceCliTest : public QObject {
 
     void exportImportPurge() {
         CliVault v;
+        // The import's error is pinned in English.
+        SaveLanguage(v.vault.iniPath(), QStringLiteral("EN"));
         const QString csv = QDir(v.vault.home()).filePath(QStringLiteral("it's out.csv"));
         Run r = v.run({QStringLiteral("export"), csv}, {kPassword});
         QCOMPARE(r.code, 0);
