@@ -109,6 +109,17 @@
     </message>
 </context>
 <context>
+    <name>ForeignCsv</name>
+    <message>
+        <source>line %1: %2 fields, but a %3 export has %4</source>
+        <translation>line %1: %2 fields, but a %3 export has %4</translation>
+    </message>
+    <message>
+        <source>line %1: %2 fields where the header has %3</source>
+        <translation>line %1: %2 fields where the header has %3</translation>
+    </message>
+</context>
+<context>
     <name>LoginMessages</name>
     <message>
         <source>Incorrect password</source>

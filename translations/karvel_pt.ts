@@ -109,6 +109,17 @@
     </message>
 </context>
 <context>
+    <name>ForeignCsv</name>
+    <message>
+        <source>line %1: %2 fields, but a %3 export has %4</source>
+        <translation>linha %1: %2 campos, mas uma exportação %3 tem %4</translation>
+    </message>
+    <message>
+        <source>line %1: %2 fields where the header has %3</source>
+        <translation>linha %1: %2 campos onde o cabeçalho tem %3</translation>
+    </message>
+</context>
+<context>
     <name>LoginMessages</name>
     <message>
         <source>Incorrect password</source>

@@ -1,5 +1,6 @@
 #include "maintenance/ForeignCsv.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QUrl>
 
@@ -12,6 +13,10 @@ namespace karvel {
 namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ForeignCsv)
+};
 
 QString utcText(const QDateTime& time) {
     if (!time.isValid()) return {};
@@ -84,7 +89,7 @@ ForeignEntries::ForeignEntries(CsvReader& reader, CsvFormat format, const Import
         if (header.size() == record_.size()) header_ = header;
     }
     if (header_.isEmpty())
-        throw Error(QStringLiteral("line %1: %2 fields, but a %3 export has %4")
+        throw Error(Text::tr("line %1: %2 fields, but a %3 export has %4")
                         .arg(line_)
                         .arg(record_.size())
                         .arg(csvFormatName(format))
@@ -96,7 +101,7 @@ bool ForeignEntries::next(ForeignRecord& entry) {
     if (!pending_ && !readRfc4180Record(reader_, record_, line_)) return false;
     pending_ = false;
     if (record_.size() != header_.size())
-        throw Error(QStringLiteral("line %1: %2 fields where the header has %3")
+        throw Error(Text::tr("line %1: %2 fields where the header has %3")
                         .arg(line_)
                         .arg(record_.size())
                         .arg(header_.size()));

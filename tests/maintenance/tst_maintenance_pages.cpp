@@ -436,6 +436,8 @@ class MaintenancePagesTest : public QObject {
         s.db().exec(QStringLiteral("DELETE FROM vault WHERE type IN ('login', 'note')"));
 
         s.dialogs().messages.clear();
+        // The reader's error is pinned in English.
+        s.window().UpdateUI(LangEN);
         s.click("B_IMPORT_018");
         writeFile(in,
                   "c,t,Fran\xE7"
