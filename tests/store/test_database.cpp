@@ -127,6 +127,7 @@ void TestDatabase::secondCreateChangesNothing() {
 }
 
 void TestDatabase::wrongPasswordIsRefusedAndFileUntouched() {
+    installLanguage(LangEN);  // the log line is pinned in English
     TestVault vault;
     {
         Database db;
