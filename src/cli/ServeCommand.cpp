@@ -29,7 +29,9 @@ int runServe(CliContext& ctx, const QStringList& givenArgs) {
                                ? sync::AddressFilter::parseBlock(givenArgs.at(++i))
                                : std::nullopt;
         if (!block) {
-            printError(QStringLiteral("--allow needs an IPv4 address or CIDR block"));
+            printError(ctx.language == LangPT
+                           ? QStringLiteral("--allow precisa de um endereço IPv4 ou bloco CIDR")
+                           : QStringLiteral("--allow needs an IPv4 address or CIDR block"));
             return kUsage;
         }
         if (!allowed) allowed.emplace();
@@ -39,7 +41,9 @@ int runServe(CliContext& ctx, const QStringList& givenArgs) {
                                         {QStringLiteral("--debug"), QStringLiteral("--allow-any")});
     const bool allowAny = parsed.flags.contains(QStringLiteral("--allow-any"));
     if (parsed.error.isEmpty() && allowAny && allowed) {
-        printError(QStringLiteral("--allow and --allow-any exclude each other"));
+        printError(ctx.language == LangPT
+                       ? QStringLiteral("--allow e --allow-any excluem-se um ao outro")
+                       : QStringLiteral("--allow and --allow-any exclude each other"));
         return kUsage;
     }
     if (!parsed.error.isEmpty() || !parsed.positionals.isEmpty()) {
