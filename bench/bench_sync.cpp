@@ -412,47 +412,6 @@ class HostileHosts {
     int stalled_ = -1;
 };
 
-void BM_Sync_PhoneWhileHeld(benchmark::State& state) {
-    const bool held = state.range(0) != 0;
-    SyncFixture& f = fixture();
-    Database a;
-    Database b;
-    double rss = 0;
-    double peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.reset(a, b);
-        b.close();
-        ServeProcess server(f.workB);
-        std::unique_ptr<HostileHosts> hostile;
-        if (held) hostile = std::make_unique<HostileHosts>(server.port());
-        sync::SyncState clientState;
-        sync::SyncClient phone(a, clientState, {});
-        state.ResumeTiming();
-        const SyncRun run = fullSync(phone, clientState, server.port());
-        state.PauseTiming();
-        if (!run.sendSummary.startsWith(QLatin1String("#OK")) ||
-            !run.receiveSummary.startsWith(QLatin1String("#OK"))) {
-            state.SkipWithError(
-                qPrintable(run.sendSummary + QStringLiteral(" / ") + run.receiveSummary));
-        }
-        rss = server.memoryMiB("VmRSS:");
-        peak = server.memoryMiB("VmHWM:");
-        state.ResumeTiming();
-    }
-    a.close();
-    state.counters["server_rss_MiB"] = rss;
-    state.counters["server_peak_MiB"] = peak;
-}
-BENCHMARK(BM_Sync_PhoneWhileHeld)
-    ->ArgName("held")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
 // Sixteen hosts (127.0.0.10 to .25) hold eight silent connections each: every one of the
 // server's 128 slots. They stay silent for longer than the idle limit (30 s), so that the phone's
 // connection from 127.0.0.1 gets in by closing the idlest one.
@@ -475,18 +434,23 @@ class Crowd {
     std::vector<int> silent_;
 };
 
-void BM_Sync_PhoneWhileCrowded(benchmark::State& state) {
-    const bool crowded = state.range(0) != 0;
+// The phone's full sync against `karvel-cli serve`, with or without Load (made on the server's
+// port) held meanwhile: the sync's time and the server process's memory.
+template <typename Load>
+void runPhoneSync(benchmark::State& state) {
+    const bool loaded = state.range(0) != 0;
     SyncFixture& f = fixture();
     Database a;
     Database b;
+    double rss = 0;
+    double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         f.reset(a, b);
         b.close();
         ServeProcess server(f.workB);
-        std::unique_ptr<Crowd> crowd;
-        if (crowded) crowd = std::make_unique<Crowd>(server.port());
+        std::unique_ptr<Load> load;
+        if (loaded) load = std::make_unique<Load>(server.port());
         sync::SyncState clientState;
         sync::SyncClient phone(a, clientState, {});
         state.ResumeTiming();
@@ -498,9 +462,29 @@ void BM_Sync_PhoneWhileCrowded(benchmark::State& state) {
             state.SkipWithError(
                 qPrintable(run.sendResult + QStringLiteral(" / ") + run.receiveResult));
         }
+        rss = server.memoryMiB("VmRSS:");
+        peak = server.memoryMiB("VmHWM:");
         state.ResumeTiming();
     }
     a.close();
+    state.counters["server_rss_MiB"] = rss;
+    state.counters["server_peak_MiB"] = peak;
+}
+
+void BM_Sync_PhoneWhileHeld(benchmark::State& state) {
+    runPhoneSync<HostileHosts>(state);
+}
+BENCHMARK(BM_Sync_PhoneWhileHeld)
+    ->ArgName("held")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_Sync_PhoneWhileCrowded(benchmark::State& state) {
+    runPhoneSync<Crowd>(state);
 }
 BENCHMARK(BM_Sync_PhoneWhileCrowded)
     ->ArgName("crowded")
