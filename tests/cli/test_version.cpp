@@ -29,7 +29,7 @@ Output run(const QString& program, const QStringList& args) {
 
 }  // namespace
 
-class VersionTest : public QObject {
+class TestVersion : public QObject {
     Q_OBJECT
 
   private slots:
@@ -61,5 +61,5 @@ class VersionTest : public QObject {
     }
 };
 
-QTEST_GUILESS_MAIN(VersionTest)
+QTEST_GUILESS_MAIN(TestVersion)
 #include "test_version.moc"

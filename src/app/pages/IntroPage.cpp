@@ -14,6 +14,7 @@
 #include "app/AppContext.h"
 #include "app/Navigator.h"
 #include "app/Widgets.h"
+#include "store/VaultSettings.h"
 
 namespace karvel {
 
@@ -125,8 +126,7 @@ void IntroPage::Exit_IntroClick() {
 
 void IntroPage::L_Intro_Start_041Click() {
     if (exit_->isHidden() && doNotShowAgain_->isChecked()) {
-        nav_.ctx().db.exec(
-            QStringLiteral("UPDATE settings SET do_not_show_again_1=1 where line=1"));
+        vaultSettings::dismissIntro(nav_.ctx().db);
     }
     nav_.Change_2_Main_Tab();
     exit_->show();

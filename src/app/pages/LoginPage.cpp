@@ -16,6 +16,7 @@
 #include "passwords/MasterPasswordChange.h"
 #include "platform/TextUtil.h"
 #include "store/Schema.h"
+#include "store/VaultSettings.h"
 
 namespace karvel {
 
@@ -223,11 +224,10 @@ void LoginPage::firstLogin(bool& opened) {
 
     password2_->hide();
 
-    const ResultSet settings = ctx.db.query(QStringLiteral("select * from settings where line=1"));
+    const bool introDismissed = vaultSettings::introDismissed(ctx.db);
     nav_.unlock();
     clearPasswords();
-    if (settings.rows.isEmpty() ||
-        settings.value(0, QStringLiteral("do_not_show_again_1")).toString() == QLatin1String("1")) {
+    if (introDismissed) {
         nav_.Change_2_Main_Tab();
     } else {
         nav_.startIntroTour();

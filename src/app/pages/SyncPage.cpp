@@ -18,6 +18,7 @@
 #include "app/Navigator.h"
 #include "app/Widgets.h"
 #include "platform/Error.h"
+#include "store/VaultSettings.h"
 #include "sync/Discovery.h"
 #include "sync/KnownServers.h"
 #include "sync/Protocol.h"
@@ -439,12 +440,8 @@ void SyncPage::openTab() {
     restackLogs();
     Clear_Sync_Counters();
     try {
-        const ResultSet settings =
-            nav_.ctx().db.query(QStringLiteral("select * from settings where trim(server)<>'' "));
-        if (!settings.rows.isEmpty()) {
-            const QString server = settings.value(0, QStringLiteral("server")).toString();
-            if (sync::IsValidIPv4(server)) serverIp_->setEditText(server);
-        }
+        const QString server = vaultSettings::syncServer(nav_.ctx().db);
+        if (sync::IsValidIPv4(server)) serverIp_->setEditText(server);
     } catch (const Error& e) {
         message(e.message());
     }
@@ -681,8 +678,7 @@ void SyncPage::scanFinished(const QString& address) {
     serverIp_->addItem(address);
     serverIp_->setCurrentIndex(0);
     try {
-        nav_.ctx().db.exec(QStringLiteral("UPDATE settings SET server = :server WHERE line = 1"),
-                           {serverIp_->currentText()});
+        vaultSettings::setSyncServer(nav_.ctx().db, serverIp_->currentText());
     } catch (const Error&) {
         return;
     }

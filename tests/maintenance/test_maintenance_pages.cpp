@@ -122,7 +122,7 @@ struct Session {
 
 }  // namespace
 
-class MaintenancePagesTest : public QObject {
+class TestMaintenancePages : public QObject {
     Q_OBJECT
 
   private slots:
@@ -584,5 +584,5 @@ class MaintenancePagesTest : public QObject {
     }
 };
 
-QTEST_MAIN(MaintenancePagesTest)
-#include "tst_maintenance_pages.moc"
+QTEST_MAIN(TestMaintenancePages)
+#include "test_maintenance_pages.moc"

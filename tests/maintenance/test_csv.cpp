@@ -81,7 +81,7 @@ QByteArray twelve(const QByteArray& first) {
 
 }  // namespace
 
-class CsvTest : public QObject {
+class TestCsv : public QObject {
     Q_OBJECT
 
   private slots:
@@ -503,5 +503,5 @@ class CsvTest : public QObject {
     }
 };
 
-QTEST_GUILESS_MAIN(CsvTest)
-#include "tst_csv.moc"
+QTEST_GUILESS_MAIN(TestCsv)
+#include "test_csv.moc"

@@ -54,7 +54,7 @@ struct CliVault {
 
 }  // namespace
 
-class MaintenanceCliTest : public QObject {
+class TestMaintenanceCli : public QObject {
     Q_OBJECT
 
   private slots:
@@ -243,5 +243,5 @@ class MaintenanceCliTest : public QObject {
     }
 };
 
-QTEST_GUILESS_MAIN(MaintenanceCliTest)
-#include "tst_maintenance_cli.moc"
+QTEST_GUILESS_MAIN(TestMaintenanceCli)
+#include "test_maintenance_cli.moc"

@@ -41,7 +41,7 @@ enum class CutOff { WhileCopying, AfterParking, AfterPlacing, AfterParkingTwice 
 
 Q_DECLARE_METATYPE(CutOff)
 
-class PasswordChangeTest : public QObject {
+class TestPasswordChange : public QObject {
     Q_OBJECT
 
     TestVault* home_ = nullptr;
@@ -410,5 +410,5 @@ class PasswordChangeTest : public QObject {
     }
 };
 
-QTEST_GUILESS_MAIN(PasswordChangeTest)
-#include "tst_password_change.moc"
+QTEST_GUILESS_MAIN(TestPasswordChange)
+#include "test_password_change.moc"

@@ -42,7 +42,7 @@ QString foreignDatabase(const QString& path, const QString& password, const QStr
 
 }  // namespace
 
-class BackupRestoreTest : public QObject {
+class TestBackupRestore : public QObject {
     Q_OBJECT
 
   private slots:
@@ -282,5 +282,5 @@ class BackupRestoreTest : public QObject {
     }
 };
 
-QTEST_GUILESS_MAIN(BackupRestoreTest)
-#include "tst_backup_restore.moc"
+QTEST_GUILESS_MAIN(TestBackupRestore)
+#include "test_backup_restore.moc"

@@ -49,7 +49,7 @@ Records importedRows(Database& db) {
 
 }  // namespace
 
-class ForeignCsvTest : public QObject {
+class TestForeignCsv : public QObject {
     Q_OBJECT
 
   private slots:
@@ -285,5 +285,5 @@ class ForeignCsvTest : public QObject {
     }
 };
 
-QTEST_GUILESS_MAIN(ForeignCsvTest)
-#include "tst_foreign_csv.moc"
+QTEST_GUILESS_MAIN(TestForeignCsv)
+#include "test_foreign_csv.moc"
