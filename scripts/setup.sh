@@ -20,7 +20,7 @@ done
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsodium-dev libbenchmark-dev
+  libsodium-dev libbenchmark-dev liboath-dev libzxcvbn-dev
   qt6-svg-dev qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
   xvfb xauth fonts-roboto minisign strace dbus-daemon
 )
@@ -37,7 +37,7 @@ fi
 if [ ! -r /etc/os-release ] || ! grep -q '^ID=debian' /etc/os-release; then
   echo "Karvel's set-up script knows Debian only. Please install: a C++20 compiler, CMake >= 3.25," \
        "Ninja, Qt 6 (Core, Gui, Widgets, Network, DBus, Test), SQLCipher 4 (library, headers and the sqlcipher shell)," \
-       "Qt 6 Linguist tools (lupdate, lrelease), libsodium, Google Benchmark, Xvfb with xauth, the Roboto font, minisign and dbus-daemon;" \
+       "Qt 6 Linguist tools (lupdate, lrelease), libsodium, liboath, libzxcvbn, Google Benchmark, Xvfb with xauth, the Roboto font, minisign and dbus-daemon;" \
        "for fuzzing also clang 14 with libFuzzer." >&2
   exit 0
 fi
