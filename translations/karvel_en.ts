@@ -277,6 +277,57 @@ at least 8 characters and 3 of the following conditions: uppercase, lowercase, n
     </message>
 </context>
 <context>
+    <name>karvel::MaintenancePage</name>
+    <message>
+        <source>Change password</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Purge deleted records</source>
+        <translation>Purge deleted records</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>SQL</source>
+        <translation>SQL</translation>
+    </message>
+    <message>
+        <source>Recreate DataBase</source>
+        <translation>Recreate DataBase</translation>
+    </message>
+    <message>
+        <source>Clear Logs</source>
+        <translation>Clear Logs</translation>
+    </message>
+    <message>
+        <source>Current password:</source>
+        <translation>Current password:</translation>
+    </message>
+    <message>
+        <source>New password:</source>
+        <translation>New password:</translation>
+    </message>
+    <message>
+        <source>Confirm:</source>
+        <translation>Confirm:</translation>
+    </message>
+</context>
+<context>
     <name>karvel::RecordCursor</name>
     <message>
         <source>There is no record to edit</source>
@@ -285,6 +336,33 @@ at least 8 characters and 3 of the following conditions: uppercase, lowercase, n
     <message>
         <source>The record is no longer in the table; nothing was saved.</source>
         <translation>The record is no longer in the table; nothing was saved.</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::SyncPage</name>
+    <message>
+        <source>Start Windows Server</source>
+        <translation>Start Windows Server</translation>
+    </message>
+    <message>
+        <source>Start Server</source>
+        <translation>Start Server</translation>
+    </message>
+    <message>
+        <source>Sync with Server</source>
+        <translation>Sync with Server</translation>
+    </message>
+    <message>
+        <source>Find Local IP</source>
+        <translation>Find Local IP</translation>
+    </message>
+    <message>
+        <source>Find Server on the local network</source>
+        <translation>Find Server on the local network</translation>
+    </message>
+    <message>
+        <source>Clear Logs</source>
+        <translation>Clear Logs</translation>
     </message>
 </context>
 </TS>

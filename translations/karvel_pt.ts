@@ -277,6 +277,57 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     </message>
 </context>
 <context>
+    <name>karvel::MaintenancePage</name>
+    <message>
+        <source>Change password</source>
+        <translation>Alterar palavra-passe</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Backup</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Purge deleted records</source>
+        <translation>Limpar registos apagados</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importar</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>SQL</source>
+        <translation>SQL</translation>
+    </message>
+    <message>
+        <source>Recreate DataBase</source>
+        <translation>Recriar Base de Dados</translation>
+    </message>
+    <message>
+        <source>Clear Logs</source>
+        <translation>Limpar Logs</translation>
+    </message>
+    <message>
+        <source>Current password:</source>
+        <translation>Palavra-passe atual:</translation>
+    </message>
+    <message>
+        <source>New password:</source>
+        <translation>Nova palavra-passe:</translation>
+    </message>
+    <message>
+        <source>Confirm:</source>
+        <translation>Confirmar:</translation>
+    </message>
+</context>
+<context>
     <name>karvel::RecordCursor</name>
     <message>
         <source>There is no record to edit</source>
@@ -285,6 +336,33 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     <message>
         <source>The record is no longer in the table; nothing was saved.</source>
         <translation>O registo já não está na tabela; nada foi gravado.</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::SyncPage</name>
+    <message>
+        <source>Start Windows Server</source>
+        <translation>Iniciar Servidor Windows </translation>
+    </message>
+    <message>
+        <source>Start Server</source>
+        <translation>Iniciar Servidor</translation>
+    </message>
+    <message>
+        <source>Sync with Server</source>
+        <translation>Sincronizar com  Servidor</translation>
+    </message>
+    <message>
+        <source>Find Local IP</source>
+        <translation>Encontrar IP Local</translation>
+    </message>
+    <message>
+        <source>Find Server on the local network</source>
+        <translation>Encontrar Servidor na rede local</translation>
+    </message>
+    <message>
+        <source>Clear Logs</source>
+        <translation>Limpar Logs</translation>
     </message>
 </context>
 </TS>

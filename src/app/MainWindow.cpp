@@ -369,6 +369,8 @@ void MainWindow::UpdateUI(TLanguage language) {
         }
     }
     ctx_.messages = loginMessages();
+    sync_->retranslate();
+    maintenance_->retranslate();
     list_->applyLanguage(language);
     login_->applyLanguage(language);
 }

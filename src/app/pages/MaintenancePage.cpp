@@ -90,23 +90,25 @@ MaintenancePage::MaintenancePage(Navigator& nav) : nav_(nav) {
         left->addWidget(button);
         return button;
     };
-    column(QStringLiteral("B_Change_Password_014"), {},
-           &MaintenancePage::B_Change_Password_014Click);
-    column(QStringLiteral("B_Backup_015"), {}, &MaintenancePage::B_Backup_015Click);
-    column(QStringLiteral("B_Restore_016"), {}, &MaintenancePage::B_Restore_016Click);
-    column(QStringLiteral("B_Purge_Deleted_017"), {}, &MaintenancePage::B_Purge_Deleted_017Click);
+    changePassword_ = column(QStringLiteral("B_Change_Password_014"), {},
+                             &MaintenancePage::B_Change_Password_014Click);
+    backup_ = column(QStringLiteral("B_Backup_015"), {}, &MaintenancePage::B_Backup_015Click);
+    restore_ = column(QStringLiteral("B_Restore_016"), {}, &MaintenancePage::B_Restore_016Click);
+    purge_ = column(QStringLiteral("B_Purge_Deleted_017"), {},
+                    &MaintenancePage::B_Purge_Deleted_017Click);
     auto* transfer = new QHBoxLayout;
-    QPushButton* import = addButton(QStringLiteral("B_IMPORT_018"));
+    import_ = addButton(QStringLiteral("B_IMPORT_018"));
     export_ = addButton(QStringLiteral("B_EXPORT_046"));
-    transfer->addWidget(import);
+    transfer->addWidget(import_);
     transfer->addWidget(export_);
     left->addLayout(transfer);
-    connect(import, &QPushButton::clicked, this, [this] { B_IMPORT_018Click(); });
+    connect(import_, &QPushButton::clicked, this, [this] { B_IMPORT_018Click(); });
     connect(export_, &QPushButton::clicked, this, [this] { B_EXPORT_046Click(); });
     column(QStringLiteral("b_CheckUpdates"), QStringLiteral("Check updates"),
            &MaintenancePage::b_CheckUpdatesClick);
-    column(QStringLiteral("B_SQL_020"), {}, &MaintenancePage::B_SQL_020Click);
-    column(QStringLiteral("B_Recreate_DB_019"), {}, &MaintenancePage::B_Recreate_DB_019Click);
+    sql_ = column(QStringLiteral("B_SQL_020"), {}, &MaintenancePage::B_SQL_020Click);
+    recreate_ =
+        column(QStringLiteral("B_Recreate_DB_019"), {}, &MaintenancePage::B_Recreate_DB_019Click);
     left->addStretch();
     column(QStringLiteral("b_show_dbPath"), QStringLiteral("Get DB Path"),
            &MaintenancePage::b_show_dbPathClick);
@@ -128,30 +130,31 @@ MaintenancePage::MaintenancePage(Navigator& nav) : nav_(nav) {
     pass2_ = passwordBox(QStringLiteral("v_pass_2"));
     eye0_ = makeButton(passwordPanel_, QStringLiteral("b_pass_eye_0"), kOpenEye);
     eye1_ = makeButton(passwordPanel_, QStringLiteral("b_pass_eye_1"), kOpenEye);
-    auto* confirm = new QPushButton(passwordPanel_);
-    confirm->setObjectName(QStringLiteral("B_Change_Password_Comfirm_025"));
-    grid->addWidget(makeLabel(passwordPanel_, QStringLiteral("L_Change_Password_Actual_022")), 0, 0,
-                    1, 2);
+    confirmChange_ = new QPushButton(passwordPanel_);
+    confirmChange_->setObjectName(QStringLiteral("B_Change_Password_Comfirm_025"));
+    currentLabel_ = makeLabel(passwordPanel_, QStringLiteral("L_Change_Password_Actual_022"));
+    newLabel_ = makeLabel(passwordPanel_, QStringLiteral("L_Change_Password_Nova1_023"));
+    confirmLabel_ = makeLabel(passwordPanel_, QStringLiteral("L_Change_Password_Nova2_024"));
+    grid->addWidget(currentLabel_, 0, 0, 1, 2);
     grid->addWidget(pass0_, 1, 0);
     grid->addWidget(eye0_, 1, 1);
-    grid->addWidget(makeLabel(passwordPanel_, QStringLiteral("L_Change_Password_Nova1_023")), 2, 0,
-                    1, 2);
+    grid->addWidget(newLabel_, 2, 0, 1, 2);
     grid->addWidget(pass1_, 3, 0);
     grid->addWidget(eye1_, 3, 1);
-    grid->addWidget(makeLabel(passwordPanel_, QStringLiteral("L_Change_Password_Nova2_024")), 4, 0,
-                    1, 2);
+    grid->addWidget(confirmLabel_, 4, 0, 1, 2);
     grid->addWidget(pass2_, 5, 0);
-    grid->addWidget(confirm, 6, 0, 1, 2);
+    grid->addWidget(confirmChange_, 6, 0, 1, 2);
     right->addWidget(passwordPanel_);
     passwordPanel_->hide();
     connect(eye0_, &QToolButton::clicked, this, [this] { b_pass_eye_0Click(); });
     connect(eye1_, &QToolButton::clicked, this, [this] { b_pass_eye_1Click(); });
-    connect(confirm, &QPushButton::clicked, this, [this] { B_Change_Password_Comfirm_025Click(); });
+    connect(confirmChange_, &QPushButton::clicked, this,
+            [this] { B_Change_Password_Comfirm_025Click(); });
 
-    auto* clear = new QPushButton(this);
-    clear->setObjectName(QStringLiteral("b_Clear_Debug_Logs_021"));
-    right->addWidget(clear);
-    connect(clear, &QPushButton::clicked, this, [this] { b_Clear_Debug_Logs_021Click(); });
+    clearLogs_ = new QPushButton(this);
+    clearLogs_->setObjectName(QStringLiteral("b_Clear_Debug_Logs_021"));
+    right->addWidget(clearLogs_);
+    connect(clearLogs_, &QPushButton::clicked, this, [this] { b_Clear_Debug_Logs_021Click(); });
 
     log_ = new QPlainTextEdit(this);
     log_->setObjectName(QStringLiteral("Memo_Log"));
@@ -161,6 +164,23 @@ MaintenancePage::MaintenancePage(Navigator& nav) : nav_(nav) {
 
     // The record list's tool icon that leads here.
     connect(&nav_, &Navigator::maintenanceRequested, this, [this] { B_DebugClick(); });
+    retranslate();
+}
+
+void MaintenancePage::retranslate() {
+    changePassword_->setText(tr("Change password"));
+    backup_->setText(tr("Backup"));
+    restore_->setText(tr("Restore"));
+    purge_->setText(tr("Purge deleted records"));
+    import_->setText(tr("Import"));
+    export_->setText(tr("Export"));
+    sql_->setText(tr("SQL"));
+    recreate_->setText(tr("Recreate DataBase"));
+    clearLogs_->setText(tr("Clear Logs"));
+    currentLabel_->setText(tr("Current password:"));
+    newLabel_->setText(tr("New password:"));
+    confirmLabel_->setText(tr("Confirm:"));
+    confirmChange_->setText(tr("Change password"));
 }
 
 AppContext& MaintenancePage::ctx() {

@@ -6,6 +6,7 @@
 #include "maintenance/Progress.h"
 #include "passwords/MasterPasswordChange.h"
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -22,6 +23,9 @@ class MaintenancePage : public QWidget {
     Q_OBJECT
   public:
     explicit MaintenancePage(Navigator& nav);
+
+    // Sets the page's captions in the language installed.
+    void retranslate();
 
     // HideShowDebug: the page's debug-only controls visible exactly while the debug switch is on.
     void applyDebugVisibility(bool on);
@@ -78,7 +82,19 @@ class MaintenancePage : public QWidget {
     QLineEdit* pass2_;
     QToolButton* eye0_;
     QToolButton* eye1_;
-    QPushButton* export_ = nullptr;
+    QPushButton* changePassword_;
+    QPushButton* backup_;
+    QPushButton* restore_;
+    QPushButton* purge_;
+    QPushButton* import_;
+    QPushButton* export_;
+    QPushButton* sql_;
+    QPushButton* recreate_;
+    QPushButton* clearLogs_;
+    QPushButton* confirmChange_;
+    QLabel* currentLabel_;
+    QLabel* newLabel_;
+    QLabel* confirmLabel_;
     PasswordChangeSeams seams_;
 };
 

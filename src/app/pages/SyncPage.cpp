@@ -175,18 +175,10 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
     address->addWidget(serverIp_, 1, 1);
     layout->addLayout(address);
 
-    startServer_ = makeTextButton(this, QStringLiteral("B_START_SERVER_010"),
-#ifdef Q_OS_WIN
-                                  QStringLiteral("Iniciar Servidor Windows"));
-#else
-                                  QStringLiteral("Iniciar Servidor"));
-#endif
-    startSync_ = makeTextButton(this, QStringLiteral("B_START_SYNC_011"),
-                                QStringLiteral("Sincronizar com o Servidor"));
-    findIp_ =
-        makeTextButton(this, QStringLiteral("B_Find_IP_012"), QStringLiteral("Encontrar IP local"));
-    scan_ = makeTextButton(this, QStringLiteral("B_Scan4Server_013"),
-                           QStringLiteral("Encontrar o Servidor na rede local"));
+    startServer_ = makeTextButton(this, QStringLiteral("B_START_SERVER_010"), QString());
+    startSync_ = makeTextButton(this, QStringLiteral("B_START_SYNC_011"), QString());
+    findIp_ = makeTextButton(this, QStringLiteral("B_Find_IP_012"), QString());
+    scan_ = makeTextButton(this, QStringLiteral("B_Scan4Server_013"), QString());
     stopServer_ = makeTextButton(this, QStringLiteral("B_Stop_Server"), QString());
     lockNote_ = makeLabel(this, QStringLiteral("L_Server_Stops"), QString());
     lockNote_->setWordWrap(true);
@@ -231,9 +223,8 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
     logs->addWidget(makeLabel(logPanel_, QStringLiteral("L_Client"), QStringLiteral("Client")));
     logs->addWidget(clientLog_, 1);
     layout->addWidget(logPanel_, 1);
-    auto* clear =
-        makeTextButton(this, QStringLiteral("B_Clear_WS_026"), QStringLiteral("Clear Logs"));
-    layout->addWidget(clear);
+    clearLogs_ = makeTextButton(this, QStringLiteral("B_Clear_WS_026"), QString());
+    layout->addWidget(clearLogs_);
 
     setDebugToolsVisible(false);
     addressSource_ = [] { return sync::systemAddresses(); };
@@ -259,6 +250,7 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
     clientEvents.sendProgress = bar1_->progress();
     clientEvents.receiveProgress = bar2_->progress();
     client_ = std::make_unique<sync::SyncClient>(nav_.ctx().db, *state_, clientEvents);
+    retranslate();
     retranslate(portuguese());
 
     connect(exit, &QToolButton::clicked, this, [this] { Exit_Tab_SyncClick(); });
@@ -270,7 +262,7 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
     connect(sendRecords_, &QPushButton::clicked, this, [this] { B_SEND_RECORDSClick(); });
     connect(requestRecords_, &QPushButton::clicked, this, [this] { B_REQUEST_RECORDSClick(); });
     connect(sendHello_, &QPushButton::clicked, this, [this] { B_SEND_HELLOClick(); });
-    connect(clear, &QPushButton::clicked, this, [this] { B_Clear_WS_026Click(); });
+    connect(clearLogs_, &QPushButton::clicked, this, [this] { B_Clear_WS_026Click(); });
     connect(&nav_, &Navigator::pageChanged, this,
             [this](Page now, Page before) { pageChanged(now, before); });
     connect(&nav_, &Navigator::lockFired, this, [this] { lockFired(); });
@@ -291,6 +283,18 @@ void SyncPage::stopWorkers() {
     client_->shutdown();
     server_->stop();
     idleCheck_->stop();
+}
+
+void SyncPage::retranslate() {
+#ifdef Q_OS_WIN
+    startServer_->setText(tr("Start Windows Server"));
+#else
+    startServer_->setText(tr("Start Server"));
+#endif
+    startSync_->setText(tr("Sync with Server"));
+    findIp_->setText(tr("Find Local IP"));
+    scan_->setText(tr("Find Server on the local network"));
+    clearLogs_->setText(tr("Clear Logs"));
 }
 
 bool SyncPage::portuguese() const {

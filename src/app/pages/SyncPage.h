@@ -50,6 +50,8 @@ class SyncPage : public QWidget {
     ~SyncPage() override;
 
     void restackLogs();
+    // Sets the page's captions in the language installed.
+    void retranslate();
     // Stops the sync server, closes the client and ends every thread of the page, waiting for
     // them (the window is closing or going).
     void stopAll();
@@ -129,6 +131,7 @@ class SyncPage : public QWidget {
     QPushButton* startSync_;
     QPushButton* findIp_;
     QPushButton* scan_;
+    QPushButton* clearLogs_;
     QPushButton* sendRecords_;
     QPushButton* requestRecords_;
     QWidget* testPanel_;
