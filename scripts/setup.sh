@@ -20,7 +20,7 @@ done
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsodium-dev libbenchmark-dev liboath-dev libzxcvbn-dev
+  libsodium-dev libssl-dev libbenchmark-dev liboath-dev libzxcvbn-dev
   qt6-svg-dev qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
   xvfb xauth fonts-roboto minisign strace dbus-daemon
 )
