@@ -17,6 +17,25 @@
     </message>
 </context>
 <context>
+    <name>BreachedHashes</name>
+    <message>
+        <source>could not open the breached-password file %1: %2</source>
+        <translation>could not open the breached-password file %1: %2</translation>
+    </message>
+    <message>
+        <source>could not read the breached-password file: %1</source>
+        <translation>could not read the breached-password file: %1</translation>
+    </message>
+    <message>
+        <source>the breached-password file has a line that is not a SHA-1 hash (40 hexadecimal digits), a colon and a count, at byte %1</source>
+        <translation>the breached-password file has a line that is not a SHA-1 hash (40 hexadecimal digits), a colon and a count, at byte %1</translation>
+    </message>
+    <message>
+        <source>the breached-password file is not ordered by hash (the line at byte %1 is out of place)</source>
+        <translation>the breached-password file is not ordered by hash (the line at byte %1 is out of place)</translation>
+    </message>
+</context>
+<context>
     <name>CsvExport</name>
     <message>
         <source>Could not write %1: %2</source>
@@ -109,6 +128,37 @@
     </message>
 </context>
 <context>
+    <name>Discovery</name>
+    <message>
+        <source>Server found at IP: %1</source>
+        <translation>Server found at IP: %1</translation>
+    </message>
+    <message>
+        <source>Server not found at IP: %1</source>
+        <translation>Server not found at IP: %1</translation>
+    </message>
+    <message>
+        <source>Total IP&apos;s: %1</source>
+        <translation>Total IP&apos;s: %1</translation>
+    </message>
+    <message>
+        <source>Trying %1 - timeout: %2</source>
+        <translation>Trying %1 - timeout: %2</translation>
+    </message>
+    <message>
+        <source>Server found at %1 -  timeout: %2 ms</source>
+        <translation>Server found at %1 -  timeout: %2 ms</translation>
+    </message>
+    <message>
+        <source>Server found at %1</source>
+        <translation>Server found at %1</translation>
+    </message>
+    <message>
+        <source>Client: ERROR</source>
+        <translation>Client: ERROR</translation>
+    </message>
+</context>
+<context>
     <name>ForeignCsv</name>
     <message>
         <source>line %1: %2 fields, but a %3 export has %4</source>
@@ -117,6 +167,103 @@
     <message>
         <source>line %1: %2 fields where the header has %3</source>
         <translation>line %1: %2 fields where the header has %3</translation>
+    </message>
+</context>
+<context>
+    <name>HealthCommand</name>
+    <message>
+        <source>Weak passwords: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reused passwords: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Records not changed for a year: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Breached passwords: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Breached passwords: not checked (no --breached file)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--format takes text or csv, not %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HealthReport</name>
+    <message>
+        <source>weak password</source>
+        <translation>weak password</translation>
+    </message>
+    <message>
+        <source>reused password</source>
+        <translation>reused password</translation>
+    </message>
+    <message>
+        <source>not changed for a year</source>
+        <translation>not changed for a year</translation>
+    </message>
+    <message>
+        <source>breached password</source>
+        <translation>breached password</translation>
+    </message>
+    <message>
+        <source>about %1 bits of entropy, under %2</source>
+        <translation>about %1 bits of entropy, under %2</translation>
+    </message>
+    <message>
+        <source>fewer than 8 characters or fewer than 3 of the kinds upper case, lower case, digit, symbol</source>
+        <translation>fewer than 8 characters or fewer than 3 of the kinds upper case, lower case, digit, symbol</translation>
+    </message>
+    <message>
+        <source>group %1: %2 records share this password</source>
+        <translation>group %1: %2 records share this password</translation>
+    </message>
+    <message>
+        <source>last changed on %1</source>
+        <translation>last changed on %1</translation>
+    </message>
+    <message>
+        <source>seen %1 times in breaches</source>
+        <translation>seen %1 times in breaches</translation>
+    </message>
+</context>
+<context>
+    <name>LineChannel</name>
+    <message>
+        <source>Connection closed gracefully.</source>
+        <translation>Connection closed gracefully.</translation>
+    </message>
+    <message>
+        <source>Connection closed.</source>
+        <translation>Connection closed.</translation>
+    </message>
+    <message>
+        <source>Not connected.</source>
+        <translation>Not connected.</translation>
+    </message>
+    <message>
+        <source>Read timed out.</source>
+        <translation>Read timed out.</translation>
+    </message>
+    <message>
+        <source>Max line length exceeded.</source>
+        <translation>Max line length exceeded.</translation>
+    </message>
+    <message>
+        <source>Write timed out.</source>
+        <translation>Write timed out.</translation>
     </message>
 </context>
 <context>
@@ -242,6 +389,55 @@ at least 8 characters and 3 of the following conditions: uppercase, lowercase, n
     </message>
 </context>
 <context>
+    <name>Protocol</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>&apos;%1&apos; is not a valid integer value</translation>
+    </message>
+</context>
+<context>
+    <name>RecordJson</name>
+    <message>
+        <source>No date and time in %1</source>
+        <translation>No date and time in %1</translation>
+    </message>
+    <message>
+        <source>Value &apos;%1&apos; not found</source>
+        <translation>Value &apos;%1&apos; not found</translation>
+    </message>
+    <message>
+        <source>Value &apos;%1&apos; is not a text</source>
+        <translation>Value &apos;%1&apos; is not a text</translation>
+    </message>
+    <message>
+        <source>Value &apos;%1&apos; is not a flag</source>
+        <translation>Value &apos;%1&apos; is not a flag</translation>
+    </message>
+</context>
+<context>
+    <name>RecordMerge</name>
+    <message>
+        <source>Invalid date and time in &apos;%1&apos;</source>
+        <translation>Invalid date and time in &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Client: %1</source>
+        <translation>Client: %1</translation>
+    </message>
+    <message>
+        <source>## Local:  %1</source>
+        <translation>## Local:  %1</translation>
+    </message>
+    <message>
+        <source>## Remote: %1</source>
+        <translation>## Remote: %1</translation>
+    </message>
+    <message>
+        <source>Client S: Record %1: %2</source>
+        <translation>Client S: Record %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>Restore</name>
     <message>
         <source>file not found: %1</source>
@@ -274,6 +470,507 @@ at least 8 characters and 3 of the following conditions: uppercase, lowercase, n
     <message>
         <source>detattach db</source>
         <translation>detattach db</translation>
+    </message>
+</context>
+<context>
+    <name>SyncClient</name>
+    <message>
+        <source>Not connected.</source>
+        <translation>Not connected.</translation>
+    </message>
+    <message>
+        <source>Already connected.</source>
+        <translation>Already connected.</translation>
+    </message>
+    <message>
+        <source>Client: Error disconecting from server</source>
+        <translation>Client: Error disconecting from server</translation>
+    </message>
+    <message>
+        <source>Client: Connecting to server...</source>
+        <translation>Client: Connecting to server...</translation>
+    </message>
+    <message>
+        <source>Client: Connected to server OK</source>
+        <translation>Client: Connected to server OK</translation>
+    </message>
+    <message>
+        <source>Client: Error during disconnection - a send phase is running</source>
+        <translation>Client: Error during disconnection - a send phase is running</translation>
+    </message>
+    <message>
+        <source>Client: Disconnected</source>
+        <translation>Client: Disconnected</translation>
+    </message>
+    <message>
+        <source>Client: Parsed JSON OK: %1</source>
+        <translation>Client: Parsed JSON OK: %1</translation>
+    </message>
+    <message>
+        <source>The reply is not a JSON object</source>
+        <translation>The reply is not a JSON object</translation>
+    </message>
+    <message>
+        <source>Client C: Record %1 %2</source>
+        <translation>Client C: Record %1 %2</translation>
+    </message>
+    <message>
+        <source>Client: Disconnected from server</source>
+        <translation>Client: Disconnected from server</translation>
+    </message>
+    <message>
+        <source>Records: %1</source>
+        <translation>Records: %1</translation>
+    </message>
+    <message>
+        <source>Client: Receiving %1 records</source>
+        <translation>Client: Receiving %1 records</translation>
+    </message>
+    <message>
+        <source>Client: Sent &quot;%1&quot; command to server</source>
+        <translation>Client: Sent &quot;%1&quot; command to server</translation>
+    </message>
+    <message>
+        <source>The server sent more records than it announced</source>
+        <translation>The server sent more records than it announced</translation>
+    </message>
+    <message>
+        <source>Connection closed.</source>
+        <translation>Connection closed.</translation>
+    </message>
+    <message>
+        <source>The JSON value is not an object</source>
+        <translation>The JSON value is not an object</translation>
+    </message>
+    <message>
+        <source>Client: Inserted record with GUID: %1</source>
+        <translation>Client: Inserted record with GUID: %1</translation>
+    </message>
+    <message>
+        <source>Error inserting record locally:  - %1</source>
+        <translation>Error inserting record locally:  - %1</translation>
+    </message>
+    <message>
+        <source>Client: All records received.</source>
+        <translation>Client: All records received.</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Client: Sent JSON &quot;%1&quot; to server</source>
+        <translation>Client: Sent JSON &quot;%1&quot; to server</translation>
+    </message>
+    <message>
+        <source>Client: Server response: %1</source>
+        <translation>Client: Server response: %1</translation>
+    </message>
+    <message>
+        <source>Client: Error receiving response - %1</source>
+        <translation>Client: Error receiving response - %1</translation>
+    </message>
+    <message>
+        <source>Client: Connection Error - %1</source>
+        <translation>Client: Connection Error - %1</translation>
+    </message>
+</context>
+<context>
+    <name>SyncServer</name>
+    <message>
+        <source>Server: Received data: %1</source>
+        <translation>Server: Received data: %1</translation>
+    </message>
+    <message>
+        <source>address not allowed</source>
+        <translation>address not allowed</translation>
+    </message>
+    <message>
+        <source>refused by the user</source>
+        <translation>refused by the user</translation>
+    </message>
+    <message>
+        <source>too many connections from this address</source>
+        <translation>too many connections from this address</translation>
+    </message>
+    <message>
+        <source>too many connections</source>
+        <translation>too many connections</translation>
+    </message>
+    <message>
+        <source>Server: Refused connections from %1: %2</source>
+        <translation>Server: Refused connections from %1: %2</translation>
+    </message>
+    <message>
+        <source>Server: Received data</source>
+        <translation>Server: Received data</translation>
+    </message>
+    <message>
+        <source>Server: Sent Count: %1</source>
+        <translation>Server: Sent Count: %1</translation>
+    </message>
+    <message>
+        <source>Server: Entered if GET_RECORDS</source>
+        <translation>Server: Entered if GET_RECORDS</translation>
+    </message>
+    <message>
+        <source>Server: Sent all records to client</source>
+        <translation>Server: Sent all records to client</translation>
+    </message>
+    <message>
+        <source>Server: Entered else GET_RECORDS</source>
+        <translation>Server: Entered else GET_RECORDS</translation>
+    </message>
+    <message>
+        <source>Server: Failed to parse JSON. Data received: </source>
+        <translation>Server: Failed to parse JSON. Data received: </translation>
+    </message>
+    <message>
+        <source>The JSON value is not an object</source>
+        <translation>The JSON value is not an object</translation>
+    </message>
+    <message>
+        <source>Server: Received JSON - %1</source>
+        <translation>Server: Received JSON - %1</translation>
+    </message>
+    <message>
+        <source>Server: Handling RecordSync %1 %2</source>
+        <translation>Server: Handling RecordSync %1 %2</translation>
+    </message>
+    <message>
+        <source>Server: Record %1 %2</source>
+        <translation>Server: Record %1 %2</translation>
+    </message>
+</context>
+<context>
+    <name>SyncState</name>
+    <message>
+        <source>#OK - Records sent successfully: </source>
+        <translation>#OK - Records sent successfully: </translation>
+    </message>
+    <message>
+        <source>#OK - Records received successfully</source>
+        <translation>#OK - Records received successfully</translation>
+    </message>
+    <message>
+        <source>#ERROR - An error occurred while sending the records</source>
+        <translation>#ERROR - An error occurred while sending the records</translation>
+    </message>
+    <message>
+        <source>#ERROR - An error occurred while receiving the records</source>
+        <translation>#ERROR - An error occurred while receiving the records</translation>
+    </message>
+</context>
+<context>
+    <name>Totp</name>
+    <message>
+        <source>the one-time code library did not start: %1</source>
+        <translation>the one-time code library did not start: %1</translation>
+    </message>
+    <message>
+        <source>%1 codes are not supported: one-time codes are read from otpauth://totp/ addresses or base32 secrets</source>
+        <translation>%1 codes are not supported: one-time codes are read from otpauth://totp/ addresses or base32 secrets</translation>
+    </message>
+    <message>
+        <source>counter-based one-time codes (otpauth://hotp) are not supported, only time-based ones (otpauth://totp)</source>
+        <translation>counter-based one-time codes (otpauth://hotp) are not supported, only time-based ones (otpauth://totp)</translation>
+    </message>
+    <message>
+        <source>one-time codes of type &quot;%1&quot; are not supported, only time-based ones (otpauth://totp)</source>
+        <translation>one-time codes of type &quot;%1&quot; are not supported, only time-based ones (otpauth://totp)</translation>
+    </message>
+    <message>
+        <source>the one-time code secret is not valid base32</source>
+        <translation>the one-time code secret is not valid base32</translation>
+    </message>
+    <message>
+        <source>the one-time code algorithm &quot;%1&quot; is not supported (SHA1, SHA256 or SHA512)</source>
+        <translation>the one-time code algorithm &quot;%1&quot; is not supported (SHA1, SHA256 or SHA512)</translation>
+    </message>
+    <message>
+        <source>a one-time code has 6 to 8 digits, not &quot;%1&quot;</source>
+        <translation>a one-time code has 6 to 8 digits, not &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>the one-time code period must be a number of seconds from 1 to 86400, not &quot;%1&quot;</source>
+        <translation>the one-time code period must be a number of seconds from 1 to 86400, not &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>the one-time code address holds no secret</source>
+        <translation>the one-time code address holds no secret</translation>
+    </message>
+    <message>
+        <source>the one-time code field holds no secret</source>
+        <translation>the one-time code field holds no secret</translation>
+    </message>
+    <message>
+        <source>the one-time code could not be made: %1</source>
+        <translation>the one-time code could not be made: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TotpCommand</name>
+    <message>
+        <source>totp needs the words of a search that finds one record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No record found by the search holds a one-time code.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 records found by the search hold a one-time code; narrow the search to one of them:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdateStatus</name>
+    <message>
+        <source>Error checking avaliable updates<byte value="xd"/>
+</source>
+        <translation>Error checking avaliable updates<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Update to use keep using Karvel</source>
+        <comment>check updates</comment>
+        <translation>Update to use keep using Karvel</translation>
+    </message>
+    <message>
+        <source>Update to use keep using Karvel</source>
+        <translation>Update to use keep using Karvel</translation>
+    </message>
+    <message>
+        <source>There is a new version avaliable<byte value="xd"/>
+Local version: %1<byte value="xd"/>
+Remote version: %2<byte value="xd"/>
+<byte value="xd"/>
+</source>
+        <translation>There is a new version avaliable<byte value="xd"/>
+Local version: %1<byte value="xd"/>
+Remote version: %2<byte value="xd"/>
+<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>The software is updated<byte value="xd"/>
+Local version: %1<byte value="xd"/>
+Remote version: %2<byte value="xd"/>
+<byte value="xd"/>
+</source>
+        <translation>The software is updated<byte value="xd"/>
+Local version: %1<byte value="xd"/>
+Remote version: %2<byte value="xd"/>
+<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>This copy of Karvel was installed by a package manager, which also updates it: update it there (for example with apt upgrade).</source>
+        <translation>This copy of Karvel was installed by a package manager, which also updates it: update it there (for example with apt upgrade).</translation>
+    </message>
+    <message>
+        <source>Karvel cannot update itself: it may not change %1. Update it the way it was installed.</source>
+        <translation>Karvel cannot update itself: it may not change %1. Update it the way it was installed.</translation>
+    </message>
+</context>
+<context>
+    <name>WireTime</name>
+    <message>
+        <source>Invalid date and time</source>
+        <translation>Invalid date and time</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::EditorPage</name>
+    <message>
+        <source>Category: </source>
+        <translation>Category: </translation>
+    </message>
+    <message>
+        <source>Type: </source>
+        <translation>Type: </translation>
+    </message>
+    <message>
+        <source>Description: </source>
+        <translation>Description: </translation>
+    </message>
+    <message>
+        <source>Notes: </source>
+        <translation>Notes: </translation>
+    </message>
+    <message>
+        <source>Generate a password</source>
+        <translation>Generate a password</translation>
+    </message>
+    <message>
+        <source>Open the address</source>
+        <translation>Open the address</translation>
+    </message>
+    <message>
+        <source>Created: </source>
+        <translation>Created: </translation>
+    </message>
+    <message>
+        <source>updated: </source>
+        <translation>updated: </translation>
+    </message>
+    <message>
+        <source>Deleted: </source>
+        <translation>Deleted: </translation>
+    </message>
+    <message>
+        <source>Synced: </source>
+        <translation>Synced: </translation>
+    </message>
+    <message>
+        <source>Success adding a record</source>
+        <translation>Success adding a record</translation>
+    </message>
+    <message>
+        <source>Error adding a record - </source>
+        <translation>Error adding a record - </translation>
+    </message>
+    <message>
+        <source>Enter the description</source>
+        <translation>Enter the description</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>Do you want to save the changes?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this record?</source>
+        <translation>Are you sure you want to delete this record?</translation>
+    </message>
+    <message>
+        <source>the URL must start with http:// or https://</source>
+        <translation>the URL must start with http:// or https://</translation>
+    </message>
+    <message>
+        <source>Could not open the URL: </source>
+        <translation>Could not open the URL: </translation>
+    </message>
+</context>
+<context>
+    <name>karvel::IntroPage</name>
+    <message>
+        <source>Windows computer</source>
+        <translation>Windows computer</translation>
+    </message>
+    <message>
+        <source>computer</source>
+        <translation>computer</translation>
+    </message>
+    <message>
+        <source>Sync works between your phone and your %1 without any cloud: your data never leaves your devices. The desktop program can be downloaded from https://karvel.example.org.<byte value="xd"/>
+<byte value="xd"/>
+First steps:<byte value="xd"/>
+- on both devices, click the sync icon on the main screen;<byte value="xd"/>
+- on the %1, click on the following button: </source>
+        <translation>Sync works between your phone and your %1 without any cloud: your data never leaves your devices. The desktop program can be downloaded from https://karvel.example.org.<byte value="xd"/>
+<byte value="xd"/>
+First steps:<byte value="xd"/>
+- on both devices, click the sync icon on the main screen;<byte value="xd"/>
+- on the %1, click on the following button: </translation>
+    </message>
+    <message>
+        <source>- on the Android mobile, click on: </source>
+        <translation>- on the Android mobile, click on: </translation>
+    </message>
+    <message>
+        <source>- if this is the first time syncing or if you don’t know the server IP, first use the options: </source>
+        <translation>- if this is the first time syncing or if you don’t know the server IP, first use the options: </translation>
+    </message>
+    <message>
+        <source>Your safety is our priority.</source>
+        <translation>Your safety is our priority.</translation>
+    </message>
+    <message>
+        <source>Sync your data</source>
+        <translation>Sync your data</translation>
+    </message>
+    <message>
+        <source>Backup, restore, import and export</source>
+        <translation>Backup, restore, import and export</translation>
+    </message>
+    <message>
+        <source>Karvel features</source>
+        <translation>Karvel features</translation>
+    </message>
+    <message>
+        <source>Smart entry</source>
+        <translation>Smart entry</translation>
+    </message>
+    <message>
+        <source>About Karvel</source>
+        <translation>About Karvel</translation>
+    </message>
+    <message>
+        <source>Our app uses CipherSQL with AES-256 encryption to protect your sensitive data. AES-256 is an encryption standard used worldwide by banks, governments and security companies. Even if someone reaches the database file, without your unique key the data is unreadable: every page of the file is encrypted. This encryption protects your passwords, notes and other records against any unauthorised access.</source>
+        <translation>Our app uses CipherSQL with AES-256 encryption to protect your sensitive data. AES-256 is an encryption standard used worldwide by banks, governments and security companies. Even if someone reaches the database file, without your unique key the data is unreadable: every page of the file is encrypted. This encryption protects your passwords, notes and other records against any unauthorised access.</translation>
+    </message>
+    <message>
+        <source>Karvel performs backup and restore on the local device. Backups stay on your device only, with no cloud and no outside server. You can also import records from Excel and export them to Excel.</source>
+        <translation>Karvel performs backup and restore on the local device. Backups stay on your device only, with no cloud and no outside server. You can also import records from Excel and export them to Excel.</translation>
+    </message>
+    <message>
+        <source>The features of Karvel include:<byte value="xd"/>
+- search by any field;<byte value="xd"/>
+- field names of your choice;<byte value="xd"/>
+- automatic hiding of passwords and codes, by keywords in the field name;<byte value="xd"/>
+- a secure password generator;<byte value="xd"/>
+- copying to the clipboard;<byte value="xd"/>
+- quick opening of addresses that contain &quot;https://&quot;.<byte value="xd"/>
+<byte value="xd"/>
+Security options:<byte value="xd"/>
+- the program locks itself when it loses the focus or stays inactive;<byte value="xd"/>
+- whatever was copied to the clipboard is cleared when the program ends.</source>
+        <translation>The features of Karvel include:<byte value="xd"/>
+- search by any field;<byte value="xd"/>
+- field names of your choice;<byte value="xd"/>
+- automatic hiding of passwords and codes, by keywords in the field name;<byte value="xd"/>
+- a secure password generator;<byte value="xd"/>
+- copying to the clipboard;<byte value="xd"/>
+- quick opening of addresses that contain &quot;https://&quot;.<byte value="xd"/>
+<byte value="xd"/>
+Security options:<byte value="xd"/>
+- the program locks itself when it loses the focus or stays inactive;<byte value="xd"/>
+- whatever was copied to the clipboard is cleared when the program ends.</translation>
+    </message>
+    <message>
+        <source>The field names are customizable. Categories and types appear and disappear with the records that use them. A value is hidden when its field name contains one of these keywords: password, passcode, pin, code, secret, multichannel. The password field has a secure password generator, the &quot;url&quot; field has a button that opens addresses starting with &quot;https://&quot;, and every field has a copy button; what was copied is cleared from the clipboard when the program ends.</source>
+        <translation>The field names are customizable. Categories and types appear and disappear with the records that use them. A value is hidden when its field name contains one of these keywords: password, passcode, pin, code, secret, multichannel. The password field has a secure password generator, the &quot;url&quot; field has a button that opens addresses starting with &quot;https://&quot;, and every field has a copy button; what was copied is cleared from the clipboard when the program ends.</translation>
+    </message>
+    <message>
+        <source>Karvel is a personal password vault, simple and safe. Your data lives in a single encrypted file on your computer and only syncs directly with your own devices, on your local network. For suggestions or help write to support@karvel.example.org.</source>
+        <translation>Karvel is a personal password vault, simple and safe. Your data lives in a single encrypted file on your computer and only syncs directly with your own devices, on your local network. For suggestions or help write to support@karvel.example.org.</translation>
+    </message>
+    <message>
+        <source>Do not show this screen again</source>
+        <translation>Do not show this screen again</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::LoginPage</name>
+    <message>
+        <source>Karvel - Simple and Safe</source>
+        <translation>Karvel - Simple and Safe</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Try again in %1 s</source>
+        <translation>Try again in %1 s</translation>
     </message>
 </context>
 <context>
@@ -328,6 +1025,17 @@ at least 8 characters and 3 of the following conditions: uppercase, lowercase, n
     </message>
 </context>
 <context>
+    <name>karvel::QtDialogs</name>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
     <name>karvel::RecordCursor</name>
     <message>
         <source>There is no record to edit</source>
@@ -336,6 +1044,56 @@ at least 8 characters and 3 of the following conditions: uppercase, lowercase, n
     <message>
         <source>The record is no longer in the table; nothing was saved.</source>
         <translation>The record is no longer in the table; nothing was saved.</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::RecordListPage</name>
+    <message>
+        <source>Search:</source>
+        <translation>Search:</translation>
+    </message>
+    <message>
+        <source>Show deleted</source>
+        <translation>Show deleted</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>Lock now</source>
+        <translation>Lock now</translation>
+    </message>
+    <message>
+        <source>%1 records found.</source>
+        <translation>%1 records found.</translation>
+    </message>
+    <message>
+        <source>No records found.</source>
+        <translation>No records found.</translation>
+    </message>
+    <message>
+        <source>Records: </source>
+        <translation>Records: </translation>
+    </message>
+    <message>
+        <source>Error query the table - </source>
+        <translation>Error query the table - </translation>
+    </message>
+</context>
+<context>
+    <name>karvel::SqlConsolePage</name>
+    <message>
+        <source>Records: </source>
+        <translation>Records: </translation>
+    </message>
+    <message>
+        <source>Dataset did not open successfully.</source>
+        <translation>Dataset did not open successfully.</translation>
+    </message>
+    <message>
+        <source>An error occurred: </source>
+        <translation>An error occurred: </translation>
     </message>
 </context>
 <context>
@@ -363,6 +1121,25 @@ at least 8 characters and 3 of the following conditions: uppercase, lowercase, n
     <message>
         <source>Clear Logs</source>
         <translation>Clear Logs</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::UpdatePage</name>
+    <message>
+        <source>Karvel - Simple and Safe</source>
+        <translation>Karvel - Simple and Safe</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Continue without updating</source>
+        <translation>Continue without updating</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

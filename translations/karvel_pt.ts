@@ -17,6 +17,25 @@
     </message>
 </context>
 <context>
+    <name>BreachedHashes</name>
+    <message>
+        <source>could not open the breached-password file %1: %2</source>
+        <translation>não foi possível abrir o ficheiro de palavras-passe divulgadas %1: %2</translation>
+    </message>
+    <message>
+        <source>could not read the breached-password file: %1</source>
+        <translation>não foi possível ler o ficheiro de palavras-passe divulgadas: %1</translation>
+    </message>
+    <message>
+        <source>the breached-password file has a line that is not a SHA-1 hash (40 hexadecimal digits), a colon and a count, at byte %1</source>
+        <translation>o ficheiro de palavras-passe divulgadas tem uma linha que não é um hash SHA-1 (40 dígitos hexadecimais), dois pontos e uma contagem, no byte %1</translation>
+    </message>
+    <message>
+        <source>the breached-password file is not ordered by hash (the line at byte %1 is out of place)</source>
+        <translation>o ficheiro de palavras-passe divulgadas não está ordenado por hash (a linha no byte %1 está fora do lugar)</translation>
+    </message>
+</context>
+<context>
     <name>CsvExport</name>
     <message>
         <source>Could not write %1: %2</source>
@@ -109,6 +128,37 @@
     </message>
 </context>
 <context>
+    <name>Discovery</name>
+    <message>
+        <source>Server found at IP: %1</source>
+        <translation>Servidor encontrado no IP: %1</translation>
+    </message>
+    <message>
+        <source>Server not found at IP: %1</source>
+        <translation>Servidor não encontrado no IP: %1</translation>
+    </message>
+    <message>
+        <source>Total IP&apos;s: %1</source>
+        <translation>Total de IPs: %1</translation>
+    </message>
+    <message>
+        <source>Trying %1 - timeout: %2</source>
+        <translation>A tentar %1 - tempo limite: %2</translation>
+    </message>
+    <message>
+        <source>Server found at %1 -  timeout: %2 ms</source>
+        <translation>Servidor encontrado em %1 -  tempo limite: %2 ms</translation>
+    </message>
+    <message>
+        <source>Server found at %1</source>
+        <translation>Servidor encontrado em %1</translation>
+    </message>
+    <message>
+        <source>Client: ERROR</source>
+        <translation>Cliente: ERRO</translation>
+    </message>
+</context>
+<context>
     <name>ForeignCsv</name>
     <message>
         <source>line %1: %2 fields, but a %3 export has %4</source>
@@ -117,6 +167,103 @@
     <message>
         <source>line %1: %2 fields where the header has %3</source>
         <translation>linha %1: %2 campos onde o cabeçalho tem %3</translation>
+    </message>
+</context>
+<context>
+    <name>HealthCommand</name>
+    <message>
+        <source>Weak passwords: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reused passwords: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Records not changed for a year: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Breached passwords: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Breached passwords: not checked (no --breached file)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--format takes text or csv, not %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HealthReport</name>
+    <message>
+        <source>weak password</source>
+        <translation>palavra-passe fraca</translation>
+    </message>
+    <message>
+        <source>reused password</source>
+        <translation>palavra-passe repetida</translation>
+    </message>
+    <message>
+        <source>not changed for a year</source>
+        <translation>sem alterações há um ano</translation>
+    </message>
+    <message>
+        <source>breached password</source>
+        <translation>palavra-passe divulgada</translation>
+    </message>
+    <message>
+        <source>about %1 bits of entropy, under %2</source>
+        <translation>cerca de %1 bits de entropia, abaixo de %2</translation>
+    </message>
+    <message>
+        <source>fewer than 8 characters or fewer than 3 of the kinds upper case, lower case, digit, symbol</source>
+        <translation>menos de 8 caracteres ou menos de 3 dos tipos maiúscula, minúscula, algarismo, símbolo</translation>
+    </message>
+    <message>
+        <source>group %1: %2 records share this password</source>
+        <translation>grupo %1: %2 registos partilham esta palavra-passe</translation>
+    </message>
+    <message>
+        <source>last changed on %1</source>
+        <translation>alterado pela última vez em %1</translation>
+    </message>
+    <message>
+        <source>seen %1 times in breaches</source>
+        <translation>vista %1 vezes em fugas de dados</translation>
+    </message>
+</context>
+<context>
+    <name>LineChannel</name>
+    <message>
+        <source>Connection closed gracefully.</source>
+        <translation>Ligação fechada normalmente.</translation>
+    </message>
+    <message>
+        <source>Connection closed.</source>
+        <translation>Ligação fechada.</translation>
+    </message>
+    <message>
+        <source>Not connected.</source>
+        <translation>Sem ligação.</translation>
+    </message>
+    <message>
+        <source>Read timed out.</source>
+        <translation>Tempo limite de leitura esgotado.</translation>
+    </message>
+    <message>
+        <source>Max line length exceeded.</source>
+        <translation>Comprimento máximo da linha excedido.</translation>
+    </message>
+    <message>
+        <source>Write timed out.</source>
+        <translation>Tempo limite de escrita esgotado.</translation>
     </message>
 </context>
 <context>
@@ -242,6 +389,55 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     </message>
 </context>
 <context>
+    <name>Protocol</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>&apos;%1&apos; não é um número inteiro válido</translation>
+    </message>
+</context>
+<context>
+    <name>RecordJson</name>
+    <message>
+        <source>No date and time in %1</source>
+        <translation>Sem data e hora em %1</translation>
+    </message>
+    <message>
+        <source>Value &apos;%1&apos; not found</source>
+        <translation>Valor &apos;%1&apos; não encontrado</translation>
+    </message>
+    <message>
+        <source>Value &apos;%1&apos; is not a text</source>
+        <translation>O valor &apos;%1&apos; não é um texto</translation>
+    </message>
+    <message>
+        <source>Value &apos;%1&apos; is not a flag</source>
+        <translation>O valor &apos;%1&apos; não é um valor lógico</translation>
+    </message>
+</context>
+<context>
+    <name>RecordMerge</name>
+    <message>
+        <source>Invalid date and time in &apos;%1&apos;</source>
+        <translation>Data e hora inválidas em &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Client: %1</source>
+        <translation>Cliente: %1</translation>
+    </message>
+    <message>
+        <source>## Local:  %1</source>
+        <translation>## Local:  %1</translation>
+    </message>
+    <message>
+        <source>## Remote: %1</source>
+        <translation>## Remoto: %1</translation>
+    </message>
+    <message>
+        <source>Client S: Record %1: %2</source>
+        <translation>Cliente S: Registo %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>Restore</name>
     <message>
         <source>file not found: %1</source>
@@ -274,6 +470,507 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     <message>
         <source>detattach db</source>
         <translation>desanexar a base de dados</translation>
+    </message>
+</context>
+<context>
+    <name>SyncClient</name>
+    <message>
+        <source>Not connected.</source>
+        <translation>Sem ligação.</translation>
+    </message>
+    <message>
+        <source>Already connected.</source>
+        <translation>Já existe uma ligação.</translation>
+    </message>
+    <message>
+        <source>Client: Error disconecting from server</source>
+        <translation>Cliente: Erro ao desligar do servidor</translation>
+    </message>
+    <message>
+        <source>Client: Connecting to server...</source>
+        <translation>Cliente: A ligar ao servidor...</translation>
+    </message>
+    <message>
+        <source>Client: Connected to server OK</source>
+        <translation>Cliente: Ligado ao servidor com sucesso</translation>
+    </message>
+    <message>
+        <source>Client: Error during disconnection - a send phase is running</source>
+        <translation>Cliente: Erro ao desligar - está a decorrer um envio</translation>
+    </message>
+    <message>
+        <source>Client: Disconnected</source>
+        <translation>Cliente: Desligado</translation>
+    </message>
+    <message>
+        <source>Client: Parsed JSON OK: %1</source>
+        <translation>Cliente: JSON lido com sucesso: %1</translation>
+    </message>
+    <message>
+        <source>The reply is not a JSON object</source>
+        <translation>A resposta não é um objeto JSON</translation>
+    </message>
+    <message>
+        <source>Client C: Record %1 %2</source>
+        <translation>Cliente C: Registo %1 %2</translation>
+    </message>
+    <message>
+        <source>Client: Disconnected from server</source>
+        <translation>Cliente: Desligado do servidor</translation>
+    </message>
+    <message>
+        <source>Records: %1</source>
+        <translation>Registos: %1</translation>
+    </message>
+    <message>
+        <source>Client: Receiving %1 records</source>
+        <translation>Cliente: A receber %1 registos</translation>
+    </message>
+    <message>
+        <source>Client: Sent &quot;%1&quot; command to server</source>
+        <translation>Cliente: Comando &quot;%1&quot; enviado ao servidor</translation>
+    </message>
+    <message>
+        <source>The server sent more records than it announced</source>
+        <translation>O servidor enviou mais registos do que anunciou</translation>
+    </message>
+    <message>
+        <source>Connection closed.</source>
+        <translation>Ligação fechada.</translation>
+    </message>
+    <message>
+        <source>The JSON value is not an object</source>
+        <translation>O valor JSON não é um objeto</translation>
+    </message>
+    <message>
+        <source>Client: Inserted record with GUID: %1</source>
+        <translation>Cliente: Registo inserido com o GUID: %1</translation>
+    </message>
+    <message>
+        <source>Error inserting record locally:  - %1</source>
+        <translation>Erro ao inserir o registo localmente:  - %1</translation>
+    </message>
+    <message>
+        <source>Client: All records received.</source>
+        <translation>Cliente: Todos os registos recebidos.</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Ligado</translation>
+    </message>
+    <message>
+        <source>Client: Sent JSON &quot;%1&quot; to server</source>
+        <translation>Cliente: JSON &quot;%1&quot; enviado ao servidor</translation>
+    </message>
+    <message>
+        <source>Client: Server response: %1</source>
+        <translation>Cliente: Resposta do servidor: %1</translation>
+    </message>
+    <message>
+        <source>Client: Error receiving response - %1</source>
+        <translation>Cliente: Erro ao receber a resposta - %1</translation>
+    </message>
+    <message>
+        <source>Client: Connection Error - %1</source>
+        <translation>Cliente: Erro de ligação - %1</translation>
+    </message>
+</context>
+<context>
+    <name>SyncServer</name>
+    <message>
+        <source>Server: Received data: %1</source>
+        <translation>Servidor: Dados recebidos: %1</translation>
+    </message>
+    <message>
+        <source>address not allowed</source>
+        <translation>endereço não permitido</translation>
+    </message>
+    <message>
+        <source>refused by the user</source>
+        <translation>recusado pelo utilizador</translation>
+    </message>
+    <message>
+        <source>too many connections from this address</source>
+        <translation>demasiadas ligações deste endereço</translation>
+    </message>
+    <message>
+        <source>too many connections</source>
+        <translation>demasiadas ligações</translation>
+    </message>
+    <message>
+        <source>Server: Refused connections from %1: %2</source>
+        <translation>Servidor: Ligações recusadas de %1: %2</translation>
+    </message>
+    <message>
+        <source>Server: Received data</source>
+        <translation>Servidor: Dados recebidos</translation>
+    </message>
+    <message>
+        <source>Server: Sent Count: %1</source>
+        <translation>Servidor: Contagem enviada: %1</translation>
+    </message>
+    <message>
+        <source>Server: Entered if GET_RECORDS</source>
+        <translation>Servidor: Entrou em if GET_RECORDS</translation>
+    </message>
+    <message>
+        <source>Server: Sent all records to client</source>
+        <translation>Servidor: Todos os registos enviados ao cliente</translation>
+    </message>
+    <message>
+        <source>Server: Entered else GET_RECORDS</source>
+        <translation>Servidor: Entrou em else GET_RECORDS</translation>
+    </message>
+    <message>
+        <source>Server: Failed to parse JSON. Data received: </source>
+        <translation>Servidor: Não foi possível ler o JSON. Dados recebidos: </translation>
+    </message>
+    <message>
+        <source>The JSON value is not an object</source>
+        <translation>O valor JSON não é um objeto</translation>
+    </message>
+    <message>
+        <source>Server: Received JSON - %1</source>
+        <translation>Servidor: JSON recebido - %1</translation>
+    </message>
+    <message>
+        <source>Server: Handling RecordSync %1 %2</source>
+        <translation>Servidor: A tratar RecordSync %1 %2</translation>
+    </message>
+    <message>
+        <source>Server: Record %1 %2</source>
+        <translation>Servidor: Registo %1 %2</translation>
+    </message>
+</context>
+<context>
+    <name>SyncState</name>
+    <message>
+        <source>#OK - Records sent successfully: </source>
+        <translation>#OK - Registos enviados com sucesso: </translation>
+    </message>
+    <message>
+        <source>#OK - Records received successfully</source>
+        <translation>#OK - Registos recebidos com sucesso</translation>
+    </message>
+    <message>
+        <source>#ERROR - An error occurred while sending the records</source>
+        <translation>#ERRO - Ocorreu um erro ao enviar os registos</translation>
+    </message>
+    <message>
+        <source>#ERROR - An error occurred while receiving the records</source>
+        <translation>#ERRO - Ocorreu um erro ao receber os registos</translation>
+    </message>
+</context>
+<context>
+    <name>Totp</name>
+    <message>
+        <source>the one-time code library did not start: %1</source>
+        <translation>a biblioteca dos códigos de uso único não arrancou: %1</translation>
+    </message>
+    <message>
+        <source>%1 codes are not supported: one-time codes are read from otpauth://totp/ addresses or base32 secrets</source>
+        <translation>os códigos %1 não são suportados: os códigos de uso único leem-se de endereços otpauth://totp/ ou de segredos em base32</translation>
+    </message>
+    <message>
+        <source>counter-based one-time codes (otpauth://hotp) are not supported, only time-based ones (otpauth://totp)</source>
+        <translation>os códigos de uso único por contador (otpauth://hotp) não são suportados, apenas os baseados no tempo (otpauth://totp)</translation>
+    </message>
+    <message>
+        <source>one-time codes of type &quot;%1&quot; are not supported, only time-based ones (otpauth://totp)</source>
+        <translation>os códigos de uso único do tipo &quot;%1&quot; não são suportados, apenas os baseados no tempo (otpauth://totp)</translation>
+    </message>
+    <message>
+        <source>the one-time code secret is not valid base32</source>
+        <translation>o segredo do código de uso único não é base32 válido</translation>
+    </message>
+    <message>
+        <source>the one-time code algorithm &quot;%1&quot; is not supported (SHA1, SHA256 or SHA512)</source>
+        <translation>o algoritmo &quot;%1&quot; do código de uso único não é suportado (SHA1, SHA256 ou SHA512)</translation>
+    </message>
+    <message>
+        <source>a one-time code has 6 to 8 digits, not &quot;%1&quot;</source>
+        <translation>um código de uso único tem de 6 a 8 dígitos, não &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>the one-time code period must be a number of seconds from 1 to 86400, not &quot;%1&quot;</source>
+        <translation>o período do código de uso único tem de ser um número de segundos de 1 a 86400, não &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>the one-time code address holds no secret</source>
+        <translation>o endereço do código de uso único não tem segredo</translation>
+    </message>
+    <message>
+        <source>the one-time code field holds no secret</source>
+        <translation>o campo do código de uso único não tem segredo</translation>
+    </message>
+    <message>
+        <source>the one-time code could not be made: %1</source>
+        <translation>não foi possível gerar o código de uso único: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TotpCommand</name>
+    <message>
+        <source>totp needs the words of a search that finds one record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No record found by the search holds a one-time code.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 records found by the search hold a one-time code; narrow the search to one of them:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdateStatus</name>
+    <message>
+        <source>Error checking avaliable updates<byte value="xd"/>
+</source>
+        <translation>Erro ao verificar as atualizações disponíveis<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Update to use keep using Karvel</source>
+        <comment>check updates</comment>
+        <translation>Atualize para continuara a utilizar o Karvel</translation>
+    </message>
+    <message>
+        <source>Update to use keep using Karvel</source>
+        <translation>Atualize para continuar a utilizar o Karvel</translation>
+    </message>
+    <message>
+        <source>There is a new version avaliable<byte value="xd"/>
+Local version: %1<byte value="xd"/>
+Remote version: %2<byte value="xd"/>
+<byte value="xd"/>
+</source>
+        <translation>Existe uma nova versão disponível<byte value="xd"/>
+Versão local: %1<byte value="xd"/>
+Versão remota: %2<byte value="xd"/>
+<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>The software is updated<byte value="xd"/>
+Local version: %1<byte value="xd"/>
+Remote version: %2<byte value="xd"/>
+<byte value="xd"/>
+</source>
+        <translation>O programa está atualizado<byte value="xd"/>
+Versão local: %1<byte value="xd"/>
+Versão remota: %2<byte value="xd"/>
+<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>This copy of Karvel was installed by a package manager, which also updates it: update it there (for example with apt upgrade).</source>
+        <translation>Esta cópia do Karvel foi instalada por um gestor de pacotes, que também a atualiza: atualize-a aí (por exemplo com apt upgrade).</translation>
+    </message>
+    <message>
+        <source>Karvel cannot update itself: it may not change %1. Update it the way it was installed.</source>
+        <translation>O Karvel não se pode atualizar: não tem permissão para alterar %1. Atualize-o da forma como foi instalado.</translation>
+    </message>
+</context>
+<context>
+    <name>WireTime</name>
+    <message>
+        <source>Invalid date and time</source>
+        <translation>Data e hora inválidas</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::EditorPage</name>
+    <message>
+        <source>Category: </source>
+        <translation>Categoria: </translation>
+    </message>
+    <message>
+        <source>Type: </source>
+        <translation>Tipo: </translation>
+    </message>
+    <message>
+        <source>Description: </source>
+        <translation>Descrição: </translation>
+    </message>
+    <message>
+        <source>Notes: </source>
+        <translation>Notas: </translation>
+    </message>
+    <message>
+        <source>Generate a password</source>
+        <translation>Gerar uma palavra-passe</translation>
+    </message>
+    <message>
+        <source>Open the address</source>
+        <translation>Abrir o endereço</translation>
+    </message>
+    <message>
+        <source>Created: </source>
+        <translation>Criado: </translation>
+    </message>
+    <message>
+        <source>updated: </source>
+        <translation>atualizado: </translation>
+    </message>
+    <message>
+        <source>Deleted: </source>
+        <translation>Apagado: </translation>
+    </message>
+    <message>
+        <source>Synced: </source>
+        <translation>Sincronizado: </translation>
+    </message>
+    <message>
+        <source>Success adding a record</source>
+        <translation>Registo adicionado com sucesso</translation>
+    </message>
+    <message>
+        <source>Error adding a record - </source>
+        <translation>Erro ao adicionar um registo - </translation>
+    </message>
+    <message>
+        <source>Enter the description</source>
+        <translation>Indique a descrição</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes?</source>
+        <translation>Deseja gravar as alterações?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this record?</source>
+        <translation>Tem a certeza que deseja apagar este registo?</translation>
+    </message>
+    <message>
+        <source>the URL must start with http:// or https://</source>
+        <translation>o URL tem que começar por http:// ou https://</translation>
+    </message>
+    <message>
+        <source>Could not open the URL: </source>
+        <translation>Não foi possível abrir o URL: </translation>
+    </message>
+</context>
+<context>
+    <name>karvel::IntroPage</name>
+    <message>
+        <source>Windows computer</source>
+        <translation>computador Windows</translation>
+    </message>
+    <message>
+        <source>computer</source>
+        <translation>computador</translation>
+    </message>
+    <message>
+        <source>Sync works between your phone and your %1 without any cloud: your data never leaves your devices. The desktop program can be downloaded from https://karvel.example.org.<byte value="xd"/>
+<byte value="xd"/>
+First steps:<byte value="xd"/>
+- on both devices, click the sync icon on the main screen;<byte value="xd"/>
+- on the %1, click on the following button: </source>
+        <translation>A sincronização funciona entre o telemóvel e o %1, sem qualquer nuvem: os seus dados nunca saem dos seus dispositivos. O programa para o computador pode ser descarregado em https://karvel.example.org.<byte value="xd"/>
+<byte value="xd"/>
+Primeiros passos:<byte value="xd"/>
+- em ambos os dispositivos clique no ícone de sincronização do ecrã principal;<byte value="xd"/>
+- no %1 clique no seguinte botão: </translation>
+    </message>
+    <message>
+        <source>- on the Android mobile, click on: </source>
+        <translation>- No telemóvel Android clique em: </translation>
+    </message>
+    <message>
+        <source>- if this is the first time syncing or if you don’t know the server IP, first use the options: </source>
+        <translation>- se for a primeira vez que sincroniza ou se não souber o IP do servidor, utilize primeiro as opções: </translation>
+    </message>
+    <message>
+        <source>Your safety is our priority.</source>
+        <translation>A sua segurança é a nossa prioridade.</translation>
+    </message>
+    <message>
+        <source>Sync your data</source>
+        <translation>Sincronize os seus dados</translation>
+    </message>
+    <message>
+        <source>Backup, restore, import and export</source>
+        <translation>Seguranças, restauro, importação e exportação</translation>
+    </message>
+    <message>
+        <source>Karvel features</source>
+        <translation>Funcionalidades do Karvel</translation>
+    </message>
+    <message>
+        <source>Smart entry</source>
+        <translation>Ficha inteligente</translation>
+    </message>
+    <message>
+        <source>About Karvel</source>
+        <translation>Acerca do Karvel</translation>
+    </message>
+    <message>
+        <source>Our app uses CipherSQL with AES-256 encryption to protect your sensitive data. AES-256 is an encryption standard used worldwide by banks, governments and security companies. Even if someone reaches the database file, without your unique key the data is unreadable: every page of the file is encrypted. This encryption protects your passwords, notes and other records against any unauthorised access.</source>
+        <translation>A nossa aplicação utiliza CipherSQL com encriptação AES-256 para proteger os seus dados sensíveis. O AES-256 é um padrão de encriptação usado em todo o mundo por bancos, governos e empresas de segurança. Mesmo que alguém chegue ao ficheiro da base de dados, sem a sua chave única os dados são ilegíveis: cada página do ficheiro está cifrada. Esta encriptação protege as suas palavras-passe, notas e restantes registos contra qualquer acesso não autorizado.</translation>
+    </message>
+    <message>
+        <source>Karvel performs backup and restore on the local device. Backups stay on your device only, with no cloud and no outside server. You can also import records from Excel and export them to Excel.</source>
+        <translation>O Karvel efetua  backup e restore, no dispositivo local. As cópias de segurança ficam apenas no seu dispositivo, sem nuvem nem servidor externo. Pode também importar registos do Excel e exportá-los para o Excel.</translation>
+    </message>
+    <message>
+        <source>The features of Karvel include:<byte value="xd"/>
+- search by any field;<byte value="xd"/>
+- field names of your choice;<byte value="xd"/>
+- automatic hiding of passwords and codes, by keywords in the field name;<byte value="xd"/>
+- a secure password generator;<byte value="xd"/>
+- copying to the clipboard;<byte value="xd"/>
+- quick opening of addresses that contain &quot;https://&quot;.<byte value="xd"/>
+<byte value="xd"/>
+Security options:<byte value="xd"/>
+- the program locks itself when it loses the focus or stays inactive;<byte value="xd"/>
+- whatever was copied to the clipboard is cleared when the program ends.</source>
+        <translation>As funcionalidades do Karvel incluem:<byte value="xd"/>
+- pesquisa por qualquer campo;<byte value="xd"/>
+- nomes dos campos à sua escolha;<byte value="xd"/>
+- ocultação automática de palavras-passe e códigos, por palavras-chave no nome do campo;<byte value="xd"/>
+- gerador de palavras-passe seguras;<byte value="xd"/>
+- cópia para a área de transferência;<byte value="xd"/>
+- abertura rápida de endereços que contenham &quot;https://&quot;.<byte value="xd"/>
+<byte value="xd"/>
+Opções de segurança:<byte value="xd"/>
+- o programa bloqueia-se quando perde o foco ou fica inativo;<byte value="xd"/>
+- o que foi copiado para a área de transferência é apagado quando o programa termina.</translation>
+    </message>
+    <message>
+        <source>The field names are customizable. Categories and types appear and disappear with the records that use them. A value is hidden when its field name contains one of these keywords: password, passcode, pin, code, secret, multichannel. The password field has a secure password generator, the &quot;url&quot; field has a button that opens addresses starting with &quot;https://&quot;, and every field has a copy button; what was copied is cleared from the clipboard when the program ends.</source>
+        <translation>Os nomes dos campos são personalizáveis. As categorias e os tipos aparecem e desaparecem com os registos que os usam. Um valor fica oculto quando o nome do seu campo contém uma destas palavras: palavra-passe, password, pin, código, code, secret, multicanal. O campo da palavra-passe tem um gerador de palavras-passe seguras, o campo &quot;url&quot; tem um botão que abre endereços começados por &quot;https://&quot; e cada campo tem um botão de cópia; o conteúdo copiado é apagado da área de transferência quando o programa termina.</translation>
+    </message>
+    <message>
+        <source>Karvel is a personal password vault, simple and safe. Your data lives in a single encrypted file on your computer and only syncs directly with your own devices, on your local network. For suggestions or help write to support@karvel.example.org.</source>
+        <translation>O Karvel é um cofre pessoal de palavras-passe, simples e seguro. Os seus dados vivem num único ficheiro encriptado no seu computador e só se sincronizam diretamente com os seus dispositivos, na sua rede local. Para sugestões ou ajuda escreva para support@karvel.example.org.</translation>
+    </message>
+    <message>
+        <source>Do not show this screen again</source>
+        <translation>Não voltar a mostrar este ecrã</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Começar</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::LoginPage</name>
+    <message>
+        <source>Karvel - Simple and Safe</source>
+        <translation>Karvel - Simples e Seguro</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Palavra-passe:</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmar</translation>
+    </message>
+    <message>
+        <source>Try again in %1 s</source>
+        <translation>Tente de novo dentro de %1 s</translation>
     </message>
 </context>
 <context>
@@ -328,6 +1025,17 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     </message>
 </context>
 <context>
+    <name>karvel::QtDialogs</name>
+    <message>
+        <source>Yes</source>
+        <translation>Sim</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Não</translation>
+    </message>
+</context>
+<context>
     <name>karvel::RecordCursor</name>
     <message>
         <source>There is no record to edit</source>
@@ -336,6 +1044,56 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     <message>
         <source>The record is no longer in the table; nothing was saved.</source>
         <translation>O registo já não está na tabela; nada foi gravado.</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::RecordListPage</name>
+    <message>
+        <source>Search:</source>
+        <translation>Pesquisa:</translation>
+    </message>
+    <message>
+        <source>Show deleted</source>
+        <translation>Mostrar apagados</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Avançado</translation>
+    </message>
+    <message>
+        <source>Lock now</source>
+        <translation>Bloquear agora</translation>
+    </message>
+    <message>
+        <source>%1 records found.</source>
+        <translation>%1 registos encontrados.</translation>
+    </message>
+    <message>
+        <source>No records found.</source>
+        <translation>Nenhum registo encontrado.</translation>
+    </message>
+    <message>
+        <source>Records: </source>
+        <translation>Registos: </translation>
+    </message>
+    <message>
+        <source>Error query the table - </source>
+        <translation>Erro ao consultar a tabela - </translation>
+    </message>
+</context>
+<context>
+    <name>karvel::SqlConsolePage</name>
+    <message>
+        <source>Records: </source>
+        <translation>Registos: </translation>
+    </message>
+    <message>
+        <source>Dataset did not open successfully.</source>
+        <translation>A consulta não abriu com sucesso.</translation>
+    </message>
+    <message>
+        <source>An error occurred: </source>
+        <translation>Ocorreu um erro: </translation>
     </message>
 </context>
 <context>
@@ -363,6 +1121,25 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     <message>
         <source>Clear Logs</source>
         <translation>Limpar Logs</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::UpdatePage</name>
+    <message>
+        <source>Karvel - Simple and Safe</source>
+        <translation>Karvel - Simples e Seguro</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Atualizar</translation>
+    </message>
+    <message>
+        <source>Continue without updating</source>
+        <translation>Continuar sem atualizar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
     </message>
 </context>
 </TS>
