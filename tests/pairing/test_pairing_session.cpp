@@ -1,0 +1,370 @@
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+#include "pairing/CPace.h"
+#include "pairing/Identity.h"
+#include "pairing/PairingCode.h"
+#include "pairing/PairingSession.h"
+#include "pairing/PeerStore.h"
+#include "platform/Error.h"
+#include "store/Database.h"
+#include "tests/support/TestVault.h"
+
+using namespace karvel;
+using namespace karvel::pairing;
+using Failure = PairingSession::Failure;
+using State = PairingSession::State;
+
+namespace {
+
+// A clock the test moves by hand.
+struct FakeClock {
+    qint64 now = 1000;
+    PairingCode::Clock clock() {
+        return [this] { return now; };
+    }
+};
+
+// Passes lines between two sessions until neither has anything to say; the B side speaks first.
+// `tamper` may change a line on its way (index counts every line passed).
+void pump(PairingSession& a, PairingSession& b,
+          const std::function<QByteArray(int, QByteArray)>& tamper = {}) {
+    a.start();
+    QList<QByteArray> toA = b.start();
+    QList<QByteArray> toB;
+    int index = 0;
+    while (!toA.isEmpty() || !toB.isEmpty()) {
+        for (QByteArray line : std::exchange(toA, {})) {
+            if (tamper) line = tamper(index, line);
+            ++index;
+            toB += a.receive(line);
+        }
+        for (QByteArray line : std::exchange(toB, {})) {
+            if (tamper) line = tamper(index, line);
+            ++index;
+            toA += b.receive(line);
+        }
+    }
+}
+
+QJsonObject parse(const QByteArray& line) {
+    return QJsonDocument::fromJson(line).object();
+}
+
+}  // namespace
+
+class TestPairingSession : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void codeIsSixUniformDigits();
+    void codeExpiresAfterThreeMinutes();
+    void codeIsHeldByOneExchangeAtATime();
+    void sameCodePairsBothSides();
+    void wrongCodeFailsOnBothSidesAndCountsTries();
+    void threeWrongTriesVoidTheCode();
+    void relayWithItsOwnKeysFails();
+    void unusableCodeIsRefusedBeforeAnyShare_data();
+    void unusableCodeIsRefusedBeforeAnyShare();
+    void codeVoidedDuringExchangeStoresNothing();
+    void identityShareIsRefused();
+    void peerThatLeavesAfterTheTagSpendsATry();
+    void oddLinesFailTheExchange_data();
+    void oddLinesFailTheExchange();
+    void bothSidesStoreEachOther();
+
+  private:
+    Identity home_;
+    Identity office_;
+    Identity relay_;
+};
+
+void TestPairingSession::initTestCase() {
+    home_ = makeIdentity();
+    office_ = makeIdentity();
+    relay_ = makeIdentity();
+}
+
+void TestPairingSession::codeIsSixUniformDigits() {
+    QSet<QString> seen;
+    QList<int> firstDigits(10, 0);
+    for (int i = 0; i < 400; ++i) {
+        const PairingCode code;
+        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9]{6}$")).match(code.digits()).hasMatch(),
+                 "not six digits");
+        seen.insert(code.digits());
+        ++firstDigits[code.digits().at(0).digitValue()];
+    }
+    // 400 draws from a million: a repeat has a chance of about 8 %; a broken source repeats a lot.
+    QVERIFY(seen.size() >= 398);
+    // Leading zeros are kept and every first digit occurs (each has a chance of 1 - 0.9^400).
+    for (int count : firstDigits) QVERIFY(count > 0);
+}
+
+void TestPairingSession::codeExpiresAfterThreeMinutes() {
+    FakeClock clock;
+    PairingCode code(QStringLiteral("123456"), clock.clock());
+    QCOMPARE(code.status(), PairingCode::Status::Usable);
+    QCOMPARE(code.msLeft(), 180000);
+    QCOMPARE(code.triesLeft(), 3);
+    clock.now += 179999;
+    QCOMPARE(code.msLeft(), 1);
+    QVERIFY(code.claim());
+    code.release(PairingCode::Outcome::NothingShown);
+    clock.now += 1;
+    QCOMPARE(code.status(), PairingCode::Status::Expired);
+    QCOMPARE(code.msLeft(), 0);
+    QCOMPARE(code.triesLeft(), 0);
+    QVERIFY(!code.claim());
+}
+
+void TestPairingSession::codeIsHeldByOneExchangeAtATime() {
+    FakeClock clock;
+    PairingCode code(QStringLiteral("123456"), clock.clock());
+    QVERIFY(code.claim());
+    QVERIFY(!code.claim());
+    QVERIFY(!code.release(PairingCode::Outcome::WrongTry));
+    QCOMPARE(code.triesLeft(), 2);
+    QVERIFY(code.claim());
+    QVERIFY(code.release(PairingCode::Outcome::Paired));
+    QCOMPARE(code.status(), PairingCode::Status::Used);
+    QVERIFY(!code.claim());
+}
+
+void TestPairingSession::sameCodePairsBothSides() {
+    FakeClock clock;
+    PairingCode code(QStringLiteral("048213"), clock.clock());
+    auto a = PairingSession::shower(code, home_, office_.certificate, QStringLiteral("home"));
+    auto b = PairingSession::joiner(QStringLiteral("048213"), office_, home_.certificate,
+                                    QStringLiteral("office\tpc"));
+    QStringList kinds;
+    pump(*a, *b, [&](int, QByteArray line) {
+        kinds << parse(line).value(QStringLiteral("pair")).toString();
+        return line;
+    });
+    QCOMPARE(kinds, (QStringList{"hello", "share", "share", "confirm", "confirm", "paired"}));
+    QCOMPARE(a->state(), State::Paired);
+    QCOMPARE(b->state(), State::Paired);
+    QCOMPARE(a->peerPin(), office_.pin());
+    QCOMPARE(b->peerPin(), home_.pin());
+    QCOMPARE(a->peerName(), QStringLiteral("officepc"));  // the tab is not printable
+    QCOMPARE(b->peerName(), QStringLiteral("home"));
+    QCOMPARE(code.status(), PairingCode::Status::Used);
+}
+
+void TestPairingSession::wrongCodeFailsOnBothSidesAndCountsTries() {
+    FakeClock clock;
+    PairingCode code(QStringLiteral("482913"), clock.clock());
+    auto a = PairingSession::shower(code, home_, office_.certificate, QStringLiteral("home"));
+    auto b = PairingSession::joiner(QStringLiteral("482914"), office_, home_.certificate,
+                                    QStringLiteral("office"));
+    QByteArray lastLine;
+    pump(*a, *b, [&](int, QByteArray line) { return lastLine = line; });
+    QCOMPARE(a->state(), State::Failed);
+    QCOMPARE(b->state(), State::Failed);
+    QCOMPARE(a->failure(), Failure::WrongCode);
+    QCOMPARE(b->failure(), Failure::WrongCode);
+    QCOMPARE(b->triesLeft(), 2);
+    QCOMPARE(code.triesLeft(), 2);
+    // B never sent its own tag: it stopped at A's.
+    QCOMPARE(parse(lastLine).value(QStringLiteral("reason")).toString(),
+             QStringLiteral("mismatch"));
+}
+
+void TestPairingSession::threeWrongTriesVoidTheCode() {
+    FakeClock clock;
+    PairingCode code(QStringLiteral("482913"), clock.clock());
+    for (int i = 0; i < 3; ++i) {
+        auto a = PairingSession::shower(code, home_, office_.certificate, QStringLiteral("home"));
+        auto b = PairingSession::joiner(QStringLiteral("%1").arg(111111 * (i + 1)), office_,
+                                        home_.certificate, QStringLiteral("office"));
+        pump(*a, *b);
+        QCOMPARE(b->failure(), Failure::WrongCode);
+        QCOMPARE(b->triesLeft(), 2 - i);
+    }
+    QCOMPARE(code.status(), PairingCode::Status::Spent);
+    auto a = PairingSession::shower(code, home_, office_.certificate, QStringLiteral("home"));
+    auto b = PairingSession::joiner(QStringLiteral("482913"), office_, home_.certificate,
+                                    QStringLiteral("office"));
+    pump(*a, *b);
+    QCOMPARE(a->failure(), Failure::CodeSpent);
+    QCOMPARE(b->failure(), Failure::CodeSpent);
+}
+
+void TestPairingSession::relayWithItsOwnKeysFails() {
+    // A relay that ends TLS on both sides shows each side its own certificate and passes the
+    // lines on unchanged, code included: the two channel identifiers differ.
+    FakeClock clock;
+    PairingCode code(QStringLiteral("482913"), clock.clock());
+    auto a = PairingSession::shower(code, home_, relay_.certificate, QStringLiteral("home"));
+    auto b = PairingSession::joiner(QStringLiteral("482913"), office_, relay_.certificate,
+                                    QStringLiteral("office"));
+    pump(*a, *b);
+    QCOMPARE(a->failure(), Failure::WrongCode);
+    QCOMPARE(b->failure(), Failure::WrongCode);
+    QCOMPARE(code.triesLeft(), 2);
+}
+
+void TestPairingSession::unusableCodeIsRefusedBeforeAnyShare_data() {
+    QTest::addColumn<int>("how");
+    QTest::addColumn<Failure>("failure");
+    QTest::newRow("expired") << 0 << Failure::CodeExpired;
+    QTest::newRow("voided") << 1 << Failure::CodeVoid;
+    QTest::newRow("held by another exchange") << 2 << Failure::Busy;
+    QTest::newRow("used") << 3 << Failure::CodeVoid;
+}
+
+void TestPairingSession::unusableCodeIsRefusedBeforeAnyShare() {
+    QFETCH(int, how);
+    QFETCH(Failure, failure);
+    FakeClock clock;
+    PairingCode code(QStringLiteral("482913"), clock.clock());
+    if (how == 0) clock.now += PairingCode::kValidMs;
+    if (how == 1) code.voidCode();
+    if (how == 2) QVERIFY(code.claim());
+    if (how == 3) {
+        QVERIFY(code.claim());
+        QVERIFY(code.release(PairingCode::Outcome::Paired));
+    }
+    auto a = PairingSession::shower(code, home_, office_.certificate, QStringLiteral("home"));
+    auto b = PairingSession::joiner(QStringLiteral("482913"), office_, home_.certificate,
+                                    QStringLiteral("office"));
+    int lines = 0;
+    pump(*a, *b, [&](int, QByteArray line) {
+        ++lines;
+        return line;
+    });
+    QCOMPARE(lines, 2);  // hello, fail
+    QCOMPARE(a->failure(), failure);
+    QCOMPARE(b->failure(), failure);
+}
+
+void TestPairingSession::codeVoidedDuringExchangeStoresNothing() {
+    FakeClock clock;
+    PairingCode code(QStringLiteral("482913"), clock.clock());
+    auto a = PairingSession::shower(code, home_, office_.certificate, QStringLiteral("home"));
+    auto b = PairingSession::joiner(QStringLiteral("482913"), office_, home_.certificate,
+                                    QStringLiteral("office"));
+    // The window locks while B's tag is on its way.
+    pump(*a, *b, [&](int index, QByteArray line) {
+        if (index == 4) code.voidCode();
+        return line;
+    });
+    QCOMPARE(a->failure(), Failure::CodeVoid);
+    QCOMPARE(b->failure(), Failure::CodeVoid);
+}
+
+void TestPairingSession::identityShareIsRefused() {
+    FakeClock clock;
+    PairingCode code(QStringLiteral("482913"), clock.clock());
+    auto a = PairingSession::shower(code, home_, office_.certificate, QStringLiteral("home"));
+    auto b = PairingSession::joiner(QStringLiteral("482913"), office_, home_.certificate,
+                                    QStringLiteral("office"));
+    const QString identity = QString(cpace::kElementBytes * 2, QLatin1Char('0'));
+    pump(*a, *b, [&](int index, QByteArray line) {
+        if (index != 2) return line;
+        QJsonObject message = parse(line);
+        message.insert(QStringLiteral("y"), identity);
+        return QJsonDocument(message).toJson(QJsonDocument::Compact);
+    });
+    QCOMPARE(a->failure(), Failure::Protocol);
+    QCOMPARE(b->failure(), Failure::Protocol);
+    // A showed no tag, so no try was spent.
+    QCOMPARE(code.triesLeft(), 3);
+}
+
+void TestPairingSession::peerThatLeavesAfterTheTagSpendsATry() {
+    FakeClock clock;
+    PairingCode code(QStringLiteral("482913"), clock.clock());
+    {
+        auto a = PairingSession::shower(code, home_, office_.certificate, QStringLiteral("home"));
+        auto b = PairingSession::joiner(QStringLiteral("000000"), office_, home_.certificate,
+                                        QStringLiteral("office"));
+        a->start();
+        QList<QByteArray> toA = b->start();
+        QList<QByteArray> toB = a->receive(toA.first());
+        toA = b->receive(toB.first());
+        toB = a->receive(toA.first());  // A's tag: the guess can now be checked
+        QCOMPARE(parse(toB.first()).value(QStringLiteral("pair")).toString(),
+                 QStringLiteral("confirm"));
+        a->abort(Failure::Closed);
+        QCOMPARE(a->failure(), Failure::Closed);
+    }
+    QCOMPARE(code.triesLeft(), 2);
+    {
+        // One that leaves before: no try spent, and the claim is given back.
+        auto a = PairingSession::shower(code, home_, office_.certificate, QStringLiteral("home"));
+        a->start();
+        a->receive(QByteArrayLiteral(R"({"pair":"hello","version":1,"nonce":")") +
+                   QByteArray(32, 'a') + "\"}");
+        QVERIFY(!code.claim());
+    }
+    QCOMPARE(code.triesLeft(), 2);
+    QVERIFY(code.claim());
+}
+
+void TestPairingSession::oddLinesFailTheExchange_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<Failure>("failure");
+    QTest::newRow("not JSON") << QByteArray("GET_COUNT") << Failure::Protocol;
+    QTest::newRow("other version")
+        << QByteArray(R"({"pair":"hello","version":2,"nonce":"00112233445566778899aabbccddeeff"})")
+        << Failure::Version;
+    QTest::newRow("short nonce") << QByteArray(R"({"pair":"hello","version":1,"nonce":"0011"})")
+                                 << Failure::Protocol;
+    QTest::newRow("tag first") << QByteArray(R"({"pair":"confirm","tag":"00"})")
+                               << Failure::Protocol;
+}
+
+void TestPairingSession::oddLinesFailTheExchange() {
+    QFETCH(QByteArray, line);
+    QFETCH(Failure, failure);
+    FakeClock clock;
+    PairingCode code(QStringLiteral("482913"), clock.clock());
+    auto a = PairingSession::shower(code, home_, office_.certificate, QStringLiteral("home"));
+    a->start();
+    const QList<QByteArray> answer = a->receive(line);
+    QCOMPARE(a->state(), State::Failed);
+    QCOMPARE(a->failure(), failure);
+    QCOMPARE(answer.size(), 1);
+    QCOMPARE(parse(answer.first()).value(QStringLiteral("reason")).toString(),
+             QString::fromLatin1(PairingSession::reasonWord(failure)));
+    QCOMPARE(code.triesLeft(), 3);
+}
+
+void TestPairingSession::bothSidesStoreEachOther() {
+    test::TestVault homeVault;
+    test::TestVault officeVault;
+    Database homeDb;
+    Database officeDb;
+    homeVault.create(homeDb);
+    officeVault.create(officeDb);
+    const Identity home = loadOrCreateIdentity(homeDb);
+    const Identity office = loadOrCreateIdentity(officeDb);
+
+    FakeClock clock;
+    PairingCode code(QStringLiteral("999999"), clock.clock());
+    auto a = PairingSession::shower(code, home, office.certificate, QStringLiteral("home"));
+    auto b = PairingSession::joiner(QStringLiteral("999999"), office, home.certificate,
+                                    QStringLiteral("office"));
+    QVERIFY_THROWS_EXCEPTION(Error, a->storePeer(homeDb, QStringLiteral("127.0.0.1"), 1));
+    pump(*a, *b);
+    QCOMPARE(a->state(), State::Paired);
+    a->storePeer(homeDb, QStringLiteral("127.0.0.1"), 0);
+    b->storePeer(officeDb, QStringLiteral("127.0.0.1"), 50002);
+
+    const std::optional<Peer> atHome = findPeer(homeDb, office.pin());
+    QVERIFY(atHome.has_value());
+    QCOMPARE(atHome->name, QStringLiteral("office"));
+    QCOMPARE(atHome->certificate, office.certificate);
+    const std::optional<Peer> atOffice = findPeer(officeDb, home.pin());
+    QVERIFY(atOffice.has_value());
+    QCOMPARE(atOffice->name, QStringLiteral("home"));
+    QCOMPARE(atOffice->port, quint16(50002));
+}
+
+QTEST_GUILESS_MAIN(TestPairingSession)
+#include "test_pairing_session.moc"
