@@ -54,6 +54,28 @@ QJsonObject parse(const QByteArray& line) {
     return QJsonDocument::fromJson(line).object();
 }
 
+// One code shown by "home"; open() starts a new exchange on it with "office" typing `typed`.
+// seenByA / seenByB: the certificate each side saw in TLS (the other's, unless a relay sat
+// between them).
+struct Exchange {
+    FakeClock clock;
+    PairingCode code;
+    const Identity& home;
+    const Identity& office;
+    std::unique_ptr<PairingSession> a;
+    std::unique_ptr<PairingSession> b;
+
+    Exchange(const QString& shown, const Identity& homeId, const Identity& officeId)
+        : code(shown, clock.clock()), home(homeId), office(officeId) {}
+    void open(const QString& typed, const QSslCertificate& seenByA = {},
+              const QSslCertificate& seenByB = {}) {
+        a = PairingSession::shower(code, home, seenByA.isNull() ? office.certificate : seenByA,
+                                   QStringLiteral("home"));
+        b = PairingSession::joiner(typed, office, seenByB.isNull() ? home.certificate : seenByB,
+                                   QStringLiteral("office"));
+    }
+};
+
 }  // namespace
 
 class TestPairingSession : public QObject {
@@ -156,56 +178,45 @@ void TestPairingSession::sameCodePairsBothSides() {
 }
 
 void TestPairingSession::wrongCodeFailsOnBothSidesAndCountsTries() {
-    FakeClock clock;
-    PairingCode code(QStringLiteral("482913"), clock.clock());
-    auto a = PairingSession::shower(code, home_, office_.certificate, QStringLiteral("home"));
-    auto b = PairingSession::joiner(QStringLiteral("482914"), office_, home_.certificate,
-                                    QStringLiteral("office"));
+    Exchange x(QStringLiteral("482913"), home_, office_);
+    x.open(QStringLiteral("482914"));
     QByteArray lastLine;
-    pump(*a, *b, [&](int, QByteArray line) { return lastLine = line; });
-    QCOMPARE(a->state(), State::Failed);
-    QCOMPARE(b->state(), State::Failed);
-    QCOMPARE(a->failure(), Failure::WrongCode);
-    QCOMPARE(b->failure(), Failure::WrongCode);
-    QCOMPARE(b->triesLeft(), 2);
-    QCOMPARE(code.triesLeft(), 2);
+    pump(*x.a, *x.b, [&](int, QByteArray line) { return lastLine = line; });
+    QCOMPARE(x.a->state(), State::Failed);
+    QCOMPARE(x.b->state(), State::Failed);
+    QCOMPARE(x.a->failure(), Failure::WrongCode);
+    QCOMPARE(x.b->failure(), Failure::WrongCode);
+    QCOMPARE(x.b->triesLeft(), 2);
+    QCOMPARE(x.code.triesLeft(), 2);
     // B never sent its own tag: it stopped at A's.
     QCOMPARE(parse(lastLine).value(QStringLiteral("reason")).toString(),
              QStringLiteral("mismatch"));
 }
 
 void TestPairingSession::threeWrongTriesVoidTheCode() {
-    FakeClock clock;
-    PairingCode code(QStringLiteral("482913"), clock.clock());
+    Exchange x(QStringLiteral("482913"), home_, office_);
     for (int i = 0; i < 3; ++i) {
-        auto a = PairingSession::shower(code, home_, office_.certificate, QStringLiteral("home"));
-        auto b = PairingSession::joiner(QStringLiteral("%1").arg(111111 * (i + 1)), office_,
-                                        home_.certificate, QStringLiteral("office"));
-        pump(*a, *b);
-        QCOMPARE(b->failure(), Failure::WrongCode);
-        QCOMPARE(b->triesLeft(), 2 - i);
+        x.open(QStringLiteral("%1").arg(111111 * (i + 1)));
+        pump(*x.a, *x.b);
+        QCOMPARE(x.b->failure(), Failure::WrongCode);
+        QCOMPARE(x.b->triesLeft(), 2 - i);
     }
-    QCOMPARE(code.status(), PairingCode::Status::Spent);
-    auto a = PairingSession::shower(code, home_, office_.certificate, QStringLiteral("home"));
-    auto b = PairingSession::joiner(QStringLiteral("482913"), office_, home_.certificate,
-                                    QStringLiteral("office"));
-    pump(*a, *b);
-    QCOMPARE(a->failure(), Failure::CodeSpent);
-    QCOMPARE(b->failure(), Failure::CodeSpent);
+    QCOMPARE(x.code.status(), PairingCode::Status::Spent);
+    x.open(QStringLiteral("482913"));
+    pump(*x.a, *x.b);
+    QCOMPARE(x.a->failure(), Failure::CodeSpent);
+    QCOMPARE(x.b->failure(), Failure::CodeSpent);
 }
 
 void TestPairingSession::relayWithItsOwnKeysFails() {
     // A relay that ends TLS on both sides shows each side its own certificate and passes the
     // lines on unchanged, code included: the two channel identifiers differ.
-    FakeClock clock;
-    PairingCode code(QStringLiteral("482913"), clock.clock());
-    auto a = PairingSession::shower(code, home_, relay_.certificate, QStringLiteral("home"));
-    auto b = PairingSession::joiner(QStringLiteral("482913"), office_, relay_.certificate,
-                                    QStringLiteral("office"));
-    pump(*a, *b);
-    QCOMPARE(a->failure(), Failure::WrongCode);
-    QCOMPARE(b->failure(), Failure::WrongCode);
-    QCOMPARE(code.triesLeft(), 2);
+    Exchange x(QStringLiteral("482913"), home_, office_);
+    x.open(QStringLiteral("482913"), relay_.certificate, relay_.certificate);
+    pump(*x.a, *x.b);
+    QCOMPARE(x.a->failure(), Failure::WrongCode);
+    QCOMPARE(x.b->failure(), Failure::WrongCode);
+    QCOMPARE(x.code.triesLeft(), 2);
 }
 
 void TestPairingSession::unusableCodeIsRefusedBeforeAnyShare_data() {
@@ -220,90 +231,81 @@ void TestPairingSession::unusableCodeIsRefusedBeforeAnyShare_data() {
 void TestPairingSession::unusableCodeIsRefusedBeforeAnyShare() {
     QFETCH(int, how);
     QFETCH(Failure, failure);
-    FakeClock clock;
-    PairingCode code(QStringLiteral("482913"), clock.clock());
-    if (how == 0) clock.now += PairingCode::kValidMs;
-    if (how == 1) code.voidCode();
-    if (how == 2) QVERIFY(code.claim());
+    Exchange x(QStringLiteral("482913"), home_, office_);
+    if (how == 0) x.clock.now += PairingCode::kValidMs;
+    if (how == 1) x.code.voidCode();
+    if (how == 2) QVERIFY(x.code.claim());
     if (how == 3) {
-        QVERIFY(code.claim());
-        QVERIFY(code.release(PairingCode::Outcome::Paired));
+        QVERIFY(x.code.claim());
+        QVERIFY(x.code.release(PairingCode::Outcome::Paired));
     }
-    auto a = PairingSession::shower(code, home_, office_.certificate, QStringLiteral("home"));
-    auto b = PairingSession::joiner(QStringLiteral("482913"), office_, home_.certificate,
-                                    QStringLiteral("office"));
+    x.open(QStringLiteral("482913"));
     int lines = 0;
-    pump(*a, *b, [&](int, QByteArray line) {
+    pump(*x.a, *x.b, [&](int, QByteArray line) {
         ++lines;
         return line;
     });
     QCOMPARE(lines, 2);  // hello, fail
-    QCOMPARE(a->failure(), failure);
-    QCOMPARE(b->failure(), failure);
+    QCOMPARE(x.a->failure(), failure);
+    QCOMPARE(x.b->failure(), failure);
 }
 
 void TestPairingSession::codeVoidedDuringExchangeStoresNothing() {
-    FakeClock clock;
-    PairingCode code(QStringLiteral("482913"), clock.clock());
-    auto a = PairingSession::shower(code, home_, office_.certificate, QStringLiteral("home"));
-    auto b = PairingSession::joiner(QStringLiteral("482913"), office_, home_.certificate,
-                                    QStringLiteral("office"));
+    Exchange x(QStringLiteral("482913"), home_, office_);
+    x.open(QStringLiteral("482913"));
     // The window locks while B's tag is on its way.
-    pump(*a, *b, [&](int index, QByteArray line) {
-        if (index == 4) code.voidCode();
+    pump(*x.a, *x.b, [&](int index, QByteArray line) {
+        if (index == 4) x.code.voidCode();
         return line;
     });
-    QCOMPARE(a->failure(), Failure::CodeVoid);
-    QCOMPARE(b->failure(), Failure::CodeVoid);
+    QCOMPARE(x.a->failure(), Failure::CodeVoid);
+    QCOMPARE(x.b->failure(), Failure::CodeVoid);
 }
 
 void TestPairingSession::identityShareIsRefused() {
-    FakeClock clock;
-    PairingCode code(QStringLiteral("482913"), clock.clock());
-    auto a = PairingSession::shower(code, home_, office_.certificate, QStringLiteral("home"));
-    auto b = PairingSession::joiner(QStringLiteral("482913"), office_, home_.certificate,
-                                    QStringLiteral("office"));
+    Exchange x(QStringLiteral("482913"), home_, office_);
+    x.open(QStringLiteral("482913"));
     const QString identity = QString(cpace::kElementBytes * 2, QLatin1Char('0'));
-    pump(*a, *b, [&](int index, QByteArray line) {
+    pump(*x.a, *x.b, [&](int index, QByteArray line) {
         if (index != 2) return line;
         QJsonObject message = parse(line);
         message.insert(QStringLiteral("y"), identity);
         return QJsonDocument(message).toJson(QJsonDocument::Compact);
     });
-    QCOMPARE(a->failure(), Failure::Protocol);
-    QCOMPARE(b->failure(), Failure::Protocol);
+    QCOMPARE(x.a->failure(), Failure::Protocol);
+    QCOMPARE(x.b->failure(), Failure::Protocol);
     // A showed no tag, so no try was spent.
-    QCOMPARE(code.triesLeft(), 3);
+    QCOMPARE(x.code.triesLeft(), 3);
 }
 
 void TestPairingSession::peerThatLeavesAfterTheTagSpendsATry() {
-    FakeClock clock;
-    PairingCode code(QStringLiteral("482913"), clock.clock());
+    Exchange x(QStringLiteral("482913"), home_, office_);
     {
-        auto a = PairingSession::shower(code, home_, office_.certificate, QStringLiteral("home"));
-        auto b = PairingSession::joiner(QStringLiteral("000000"), office_, home_.certificate,
-                                        QStringLiteral("office"));
-        a->start();
-        QList<QByteArray> toA = b->start();
-        QList<QByteArray> toB = a->receive(toA.first());
-        toA = b->receive(toB.first());
-        toB = a->receive(toA.first());  // A's tag: the guess can now be checked
+        x.open(QStringLiteral("000000"));
+        x.a->start();
+        QList<QByteArray> toA = x.b->start();
+        QList<QByteArray> toB = x.a->receive(toA.first());
+        toA = x.b->receive(toB.first());
+        toB = x.a->receive(toA.first());  // A's tag: the guess can now be checked
         QCOMPARE(parse(toB.first()).value(QStringLiteral("pair")).toString(),
                  QStringLiteral("confirm"));
-        a->abort(Failure::Closed);
-        QCOMPARE(a->failure(), Failure::Closed);
+        x.a->abort(Failure::Closed);
+        QCOMPARE(x.a->failure(), Failure::Closed);
+        x.a.reset();
+        x.b.reset();
     }
-    QCOMPARE(code.triesLeft(), 2);
+    QCOMPARE(x.code.triesLeft(), 2);
     {
         // One that leaves before: no try spent, and the claim is given back.
-        auto a = PairingSession::shower(code, home_, office_.certificate, QStringLiteral("home"));
-        a->start();
-        a->receive(QByteArrayLiteral(R"({"pair":"hello","version":1,"nonce":")") +
-                   QByteArray(32, 'a') + "\"}");
-        QVERIFY(!code.claim());
+        x.open(QStringLiteral("000000"));
+        x.a->start();
+        x.a->receive(QByteArrayLiteral(R"({"pair":"hello","version":1,"nonce":")") +
+                     QByteArray(32, 'a') + "\"}");
+        QVERIFY(!x.code.claim());
+        x.a.reset();
     }
-    QCOMPARE(code.triesLeft(), 2);
-    QVERIFY(code.claim());
+    QCOMPARE(x.code.triesLeft(), 2);
+    QVERIFY(x.code.claim());
 }
 
 void TestPairingSession::oddLinesFailTheExchange_data() {
@@ -345,16 +347,13 @@ void TestPairingSession::bothSidesStoreEachOther() {
     const Identity home = loadOrCreateIdentity(homeDb);
     const Identity office = loadOrCreateIdentity(officeDb);
 
-    FakeClock clock;
-    PairingCode code(QStringLiteral("999999"), clock.clock());
-    auto a = PairingSession::shower(code, home, office.certificate, QStringLiteral("home"));
-    auto b = PairingSession::joiner(QStringLiteral("999999"), office, home.certificate,
-                                    QStringLiteral("office"));
-    QVERIFY_THROWS_EXCEPTION(Error, a->storePeer(homeDb, QStringLiteral("127.0.0.1"), 1));
-    pump(*a, *b);
-    QCOMPARE(a->state(), State::Paired);
-    a->storePeer(homeDb, QStringLiteral("127.0.0.1"), 0);
-    b->storePeer(officeDb, QStringLiteral("127.0.0.1"), 50002);
+    Exchange x(QStringLiteral("999999"), home, office);
+    x.open(QStringLiteral("999999"));
+    QVERIFY_THROWS_EXCEPTION(Error, x.a->storePeer(homeDb, QStringLiteral("127.0.0.1"), 1));
+    pump(*x.a, *x.b);
+    QCOMPARE(x.a->state(), State::Paired);
+    x.a->storePeer(homeDb, QStringLiteral("127.0.0.1"), 0);
+    x.b->storePeer(officeDb, QStringLiteral("127.0.0.1"), 50002);
 
     const std::optional<Peer> atHome = findPeer(homeDb, office.pin());
     QVERIFY(atHome.has_value());
