@@ -1,5 +1,6 @@
 #include "sync/Discovery.h"
 
+#include <QCoreApplication>
 #include <QNetworkInterface>
 #include <QSemaphore>
 #include <QTcpSocket>
@@ -26,6 +27,10 @@ bool IsValidIPv4(const QString& text) {
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Discovery)
+};
+
 bool tryConnect(QTcpSocket& socket, const QString& ip, quint16 port, int limitMs) {
     socket.connectToHost(ip, port);
     const bool connected = socket.waitForConnected(limitMs);
@@ -40,11 +45,11 @@ bool Check4Server(const QString& ip, quint16 port, const LogSink& clientLog) {
     QTcpSocket socket;
     for (const int limit : {kFirstAttemptMs, kSecondAttemptMs}) {
         if (tryConnect(socket, ip, port, limit)) {
-            logLine(clientLog, QStringLiteral("Server found at IP: ") + ip);
+            logLine(clientLog, Text::tr("Server found at IP: %1").arg(ip));
             return true;
         }
     }
-    logLine(clientLog, QStringLiteral("Server not found at IP: ") + ip);
+    logLine(clientLog, Text::tr("Server not found at IP: %1").arg(ip));
     return false;
 }
 
@@ -53,8 +58,7 @@ QList<QHostAddress> systemAddresses() {
 }
 
 QString GetWindowsLocalIPAddress(const QList<QHostAddress>& addresses, const LogSink& clientLog) {
-    logLine(clientLog, QStringLiteral("Total IP's: ") + QString::number(addresses.size()),
-            LogLevel::Always);
+    logLine(clientLog, Text::tr("Total IP's: %1").arg(addresses.size()), LogLevel::Always);
     QString result;
     for (const QHostAddress& address : addresses) {
         const QString text = address.toString();
@@ -118,8 +122,7 @@ void ServerScan::run(const QString& address, const QString& portText) {
     for (const int limit : {kFirstAttemptMs, kSecondAttemptMs}) {
         for (int host = 1; host <= 254 && found.isEmpty(); ++host) {
             const QString candidate = prefix + QLatin1Char('.') + QString::number(host);
-            const QString trying =
-                QStringLiteral("Trying %1 - timeout: %2").arg(candidate).arg(limit);
+            const QString trying = Text::tr("Trying %1 - timeout: %2").arg(candidate).arg(limit);
             if (!handOff([this, trying] {
                     if (events_.showProgress) events_.showProgress(trying);
                     logLine(events_.clientLog, trying);
@@ -127,17 +130,15 @@ void ServerScan::run(const QString& address, const QString& portText) {
                 return;
             if (tryConnect(probe, candidate, port, limit)) {
                 found = candidate;
-                const QString text = QStringLiteral("Server found at %1 -  timeout: %2 ms")
-                                         .arg(candidate)
-                                         .arg(limit);
+                const QString text =
+                    Text::tr("Server found at %1 -  timeout: %2 ms").arg(candidate).arg(limit);
                 if (!handOff([this, text, candidate] {
                         if (events_.showProgress) events_.showProgress(text);
-                        logLine(events_.clientLog, QStringLiteral("Server found at ") + candidate);
+                        logLine(events_.clientLog, Text::tr("Server found at %1").arg(candidate));
                     }))
                     return;
-            } else if (!handOff([this] {
-                           logLine(events_.clientLog, QStringLiteral("Client: ERROR"));
-                       })) {
+            } else if (!handOff(
+                           [this] { logLine(events_.clientLog, Text::tr("Client: ERROR")); })) {
                 return;
             }
             if (cancelled_) return;

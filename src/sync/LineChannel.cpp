@@ -1,5 +1,6 @@
 #include "sync/LineChannel.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <chrono>
@@ -11,6 +12,10 @@ namespace karvel::sync {
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(LineChannel)
+};
+
 // The longest a blocking wait runs before the cancel and stop flags are looked at again.
 constexpr int kSliceMs = 50;
 // Lines queued beyond this many bytes are pushed out before more are added.
@@ -19,7 +24,7 @@ constexpr qint64 kFlushThreshold = 64 * 1024;
 constexpr qint64 kSocketReadBuffer = 256 * 1024;
 
 [[noreturn]] void closedError() {
-    throw Error(QStringLiteral("Connection closed gracefully."));
+    throw Error(Text::tr("Connection closed gracefully."));
 }
 
 }  // namespace
@@ -60,8 +65,8 @@ bool LineChannel::isOpen() const {
 }
 
 void LineChannel::ensureUsable() const {
-    if (cancelled_ || (stop_ && stop_->load())) throw Error(QStringLiteral("Connection closed."));
-    if (!socket_) throw Error(QStringLiteral("Not connected."));
+    if (cancelled_ || (stop_ && stop_->load())) throw Error(Text::tr("Connection closed."));
+    if (!socket_) throw Error(Text::tr("Not connected."));
 }
 
 void LineChannel::takeAvailable() {
@@ -87,7 +92,7 @@ void LineChannel::fill(qint64 deadlineMs) {
             return;
         }
         if (socket_->state() != QAbstractSocket::ConnectedState) closedError();
-        if (deadline.hasExpired()) throw Error(QStringLiteral("Read timed out."));
+        if (deadline.hasExpired()) throw Error(Text::tr("Read timed out."));
         const int slice = int(qMin<qint64>(kSliceMs, qMax<qint64>(1, deadline.remainingTime())));
         if (socket_->waitForReadyRead(deadline.isForever() ? kSliceMs : slice)) continue;
         if (socket_->bytesAvailable() > 0) continue;
@@ -102,7 +107,7 @@ QByteArray LineChannel::readLine(int timeoutMs) {
         ensureUsable();
         const qsizetype lf = buffer_.indexOf('\n', searchFrom_);
         if (lf >= 0) {
-            if (lf - pos_ > kMaxLineBytes) throw Error(QStringLiteral("Max line length exceeded."));
+            if (lf - pos_ > kMaxLineBytes) throw Error(Text::tr("Max line length exceeded."));
             QByteArray line = buffer_.mid(pos_, lf - pos_);
             if (line.endsWith('\r')) line.chop(1);
             pos_ = lf + 1;
@@ -112,7 +117,7 @@ QByteArray LineChannel::readLine(int timeoutMs) {
         }
         searchFrom_ = buffer_.size();
         if (buffer_.size() - pos_ > kMaxLineBytes)
-            throw Error(QStringLiteral("Max line length exceeded."));
+            throw Error(Text::tr("Max line length exceeded."));
         fill(deadline.isForever() ? -1 : qMax<qint64>(0, deadline.remainingTime()));
     }
 }
@@ -146,7 +151,7 @@ void LineChannel::flush() {
             stall.setRemainingTime(writeStallLimitMs_);
             touch();
         } else if (stall.hasExpired()) {
-            throw Error(QStringLiteral("Write timed out."));
+            throw Error(Text::tr("Write timed out."));
         }
     }
     touch();

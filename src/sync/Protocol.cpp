@@ -1,11 +1,17 @@
 #include "sync/Protocol.h"
 
+#include <QCoreApplication>
+
 #include "platform/Error.h"
 #include "sync/RecordJson.h"
 
 namespace karvel::sync {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Protocol)
+};
 
 const QString kCountPrefix = QStringLiteral("{\"guid\":\"#COUNT#");
 
@@ -46,8 +52,7 @@ QByteArray serviceGreeting(const QString& portText) {
 quint16 portFromText(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw Error(QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value"));
+    if (!ok) throw Error(Text::tr("'%1' is not a valid integer value").arg(text));
     return quint16(unsigned(value) & 0xFFFFu);
 }
 

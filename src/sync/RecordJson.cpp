@@ -1,5 +1,6 @@
 #include "sync/RecordJson.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -11,6 +12,10 @@
 namespace karvel::sync {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(RecordJson)
+};
 
 // The escapes work on UTF-8 bytes: all eight characters are ASCII, and no byte of a multi-byte
 // sequence is below 0x80, so nothing inside an accented letter can be taken for one of them.
@@ -118,7 +123,7 @@ QByteArray RecordJsonWriter::write(const Row& row, NullTimeStamp nullTimeStamp) 
             case MemberKind::Time: {
                 const QString wire = wireTimeFromStored(value);
                 if (wire.isEmpty() && nullTimeStamp == NullTimeStamp::Fail)
-                    throw Error(QStringLiteral("No date and time in ") + QLatin1String(m.name));
+                    throw Error(Text::tr("No date and time in %1").arg(QLatin1String(m.name)));
                 writer.text(m.name, wire);
                 break;
             }
@@ -159,7 +164,7 @@ namespace {
 
 QJsonValue requireMember(const QJsonObject& object, const QString& name) {
     const auto it = object.constFind(name);
-    if (it == object.constEnd()) throw Error(QStringLiteral("Value '%1' not found").arg(name));
+    if (it == object.constEnd()) throw Error(Text::tr("Value '%1' not found").arg(name));
     return it.value();
 }
 
@@ -177,7 +182,7 @@ QString memberText(const QJsonObject& object, const QString& name) {
         case QJsonValue::Double:
             return QString::number(value.toDouble(), 'g', 17);
         default:
-            throw Error(QStringLiteral("Value '%1' is not a text").arg(name));
+            throw Error(Text::tr("Value '%1' is not a text").arg(name));
     }
 }
 
@@ -195,7 +200,7 @@ bool memberFlag(const QJsonObject& object, const QString& name) {
             if (value.toString() == QLatin1String("false")) return false;
             [[fallthrough]];
         default:
-            throw Error(QStringLiteral("Value '%1' is not a flag").arg(name));
+            throw Error(Text::tr("Value '%1' is not a flag").arg(name));
     }
 }
 

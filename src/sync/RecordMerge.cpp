@@ -1,5 +1,6 @@
 #include "sync/RecordMerge.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QVariantList>
 
@@ -12,6 +13,10 @@
 namespace karvel::sync {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(RecordMerge)
+};
 
 // The members a merge writes, in column order: everything from category to deleted_at.
 // synced_at is never read from the peer.
@@ -51,7 +56,7 @@ QDateTime readTime(const QJsonObject& record, const char* name) {
     try {
         return JSONDate_To_Datetime(text);
     } catch (const Error&) {
-        throw Error(QStringLiteral("Invalid date and time in '%1'").arg(QLatin1String(name)));
+        throw Error(Text::tr("Invalid date and time in '%1'").arg(QLatin1String(name)));
     }
 }
 
@@ -60,7 +65,7 @@ QDateTime readTime(const QJsonObject& record, const char* name) {
 QString HandleRecordSync(Database& db, const QJsonObject& record, SyncCounters& counters,
                          const LogSink& clientLog) {
     const QString guid = memberText(record, QStringLiteral("guid"));
-    logLine(clientLog, QStringLiteral("Client: %1").arg(guid));
+    logLine(clientLog, Text::tr("Client: %1").arg(guid));
 
     QDateTime updatedAt;
     QVariantList values;  // category .. deleted_at, bound in that order
@@ -100,9 +105,9 @@ QString HandleRecordSync(Database& db, const QJsonObject& record, SyncCounters& 
             // A local time stamp that is missing or unreadable counts as older than any copy.
             const std::optional<QDateTime> local =
                 stored.isNull() ? std::nullopt : storedDateTime(stored.toString());
-            lines << QStringLiteral("## Local:  ") + (local ? wireText(*local) : QString())
-                  << QStringLiteral("## Remote: ") +
-                         updatedAt.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
+            lines << Text::tr("## Local:  %1").arg(local ? wireText(*local) : QString())
+                  << Text::tr("## Remote: %1")
+                         .arg(updatedAt.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")));
             if (local && *local >= updatedAt) {
                 status = QStringLiteral("ignored");
             } else {
@@ -123,7 +128,7 @@ QString HandleRecordSync(Database& db, const QJsonObject& record, SyncCounters& 
         }
         counters.count(status);
     }
-    lines << QStringLiteral("Client S: Record %1: %2").arg(guid, status);
+    lines << Text::tr("Client S: Record %1: %2").arg(guid, status);
     for (const QString& line : lines) logLine(clientLog, line);
     return status;
 }

@@ -1,5 +1,6 @@
 #include "sync/SyncClient.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QThread>
 #include <climits>
@@ -13,6 +14,14 @@
 #include "sync/WireTime.h"
 
 namespace karvel::sync {
+
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(SyncClient)
+};
+
+}  // namespace
 
 SyncClient::SyncClient(Database& db, SyncState& state, ClientEvents events)
     : db_(db), state_(state), events_(std::move(events)), anchor_(std::make_unique<QObject>()) {}
@@ -34,7 +43,7 @@ void SyncClient::shutdown() {
 }
 
 LineChannel& SyncClient::channel() {
-    if (!channel_) throw Error(QStringLiteral("Not connected."));
+    if (!channel_) throw Error(Text::tr("Not connected."));
     return *channel_;
 }
 
@@ -49,8 +58,7 @@ void SyncClient::closeChannel() {
 }
 
 void SyncClient::open(const QString& host, quint16 port) {
-    if (busy_ || (channel_ && channel_->isOpen()))
-        throw Error(QStringLiteral("Already connected."));
+    if (busy_ || (channel_ && channel_->isOpen())) throw Error(Text::tr("Already connected."));
     closeChannel();
     channel_ = LineChannel::connectTo(host, port, replyTimeoutMs_);
     if (cancel_) channel_->setStopFlag(cancel_);
@@ -59,14 +67,14 @@ void SyncClient::open(const QString& host, quint16 port) {
 SyncClient::ConnectOutcome SyncClient::IdTCPClient1_Connect(const QString& host,
                                                             const QString& portText) {
     if (!IdTCPClient1_Disconnect()) {
-        logLine(events_.clientLog, QStringLiteral("Client: Error disconecting from server"));
+        logLine(events_.clientLog, Text::tr("Client: Error disconecting from server"));
         return ConnectOutcome::DisconnectFailed;
     }
     try {
         const quint16 port = portFromText(portText);
-        logLine(events_.clientLog, QStringLiteral("Client: Connecting to server..."));
+        logLine(events_.clientLog, Text::tr("Client: Connecting to server..."));
         open(host, port);
-        logLine(events_.clientLog, QStringLiteral("Client: Connected to server OK"));
+        logLine(events_.clientLog, Text::tr("Client: Connected to server OK"));
         return isConnected() ? ConnectOutcome::Connected : ConnectOutcome::Failed;
     } catch (const Error&) {
         return ConnectOutcome::Failed;
@@ -77,11 +85,11 @@ bool SyncClient::IdTCPClient1_Disconnect() {
     if (busy_) {
         if (channel_) channel_->cancel();
         logLine(events_.clientLog,
-                QStringLiteral("Client: Error during disconnection - a send phase is running"));
+                Text::tr("Client: Error during disconnection - a send phase is running"));
         return false;
     }
     closeChannel();
-    logLine(events_.clientLog, QStringLiteral("Client: Disconnected"));
+    logLine(events_.clientLog, Text::tr("Client: Disconnected"));
     return true;
 }
 
@@ -98,7 +106,7 @@ void SyncClient::Update_sync_at(const QString& guid) {
 
 void SyncClient::SendNextRecord(const RecordLine& record, std::optional<QString>& unstamped) {
     if (!record.error.isEmpty()) throw Error(record.error);
-    logLine(events_.clientLog, QStringLiteral("Client: Parsed JSON OK: ") + record.guid);
+    logLine(events_.clientLog, Text::tr("Client: Parsed JSON OK: %1").arg(record.guid));
     channel().writeLine(record.json);
     // The previous record's stamp is written while the peer works on this one.
     if (unstamped) {
@@ -106,15 +114,14 @@ void SyncClient::SendNextRecord(const RecordLine& record, std::optional<QString>
         unstamped.reset();
     }
     const ParsedLine reply = parseJsonLine(channel().readLine(replyTimeoutMs_));
-    if (reply.kind != ParsedLine::Object)
-        throw Error(QStringLiteral("The reply is not a JSON object"));
+    if (reply.kind != ParsedLine::Object) throw Error(Text::tr("The reply is not a JSON object"));
     const QString status = memberText(reply.object, QStringLiteral("status"));
     if (status == QLatin1String("inserted") || status == QLatin1String("updated") ||
         status == QLatin1String("ignored") || status == QLatin1String("deleted")) {
         unstamped = record.guid;
         state_.send.count(status);
     }
-    logLine(events_.clientLog, QStringLiteral("Client C: Record %1 %2").arg(record.guid, status));
+    logLine(events_.clientLog, Text::tr("Client C: Record %1 %2").arg(record.guid, status));
 }
 
 QString SyncClient::SyncRecords() {
@@ -138,8 +145,8 @@ QString SyncClient::SyncRecords() {
     } catch (const std::exception&) {
         ok = false;
     }
-    logLine(events_.clientLog, QStringLiteral("Client: Disconnected from server"));
-    return ok ? sendSummary(state_.send) : kSendFailed;
+    logLine(events_.clientLog, Text::tr("Client: Disconnected from server"));
+    return ok ? sendSummary(state_.send, wording_) : sendFailed(wording_);
 }
 
 std::optional<qint64> SyncClient::askCount() {
@@ -149,8 +156,7 @@ std::optional<qint64> SyncClient::askCount() {
     const std::optional<qint64> count = countFromReply(line);
     if (!count) return std::nullopt;
     logLine(events_.clientLog, QString::number(*count));
-    logLine(events_.clientLog, QStringLiteral("Records: ") + QString::number(*count),
-            LogLevel::Always);
+    logLine(events_.clientLog, Text::tr("Records: %1").arg(*count), LogLevel::Always);
     return count;
 }
 
@@ -170,40 +176,41 @@ QString SyncClient::Request_Records() {
         const qint64 most = announced ? 2 * count + 100 : -1;
         qint64 lines = 0;
         events_.receiveProgress.maximum(int(qMin<qint64>(count, INT_MAX)));
-        logLine(log, QStringLiteral("Client: Receiving %1 records").arg(count), LogLevel::Always);
-        logLine(log, QStringLiteral("Client: Connected to server OK"));
+        logLine(log, Text::tr("Client: Receiving %1 records").arg(count), LogLevel::Always);
+        logLine(log, Text::tr("Client: Connected to server OK"));
         channel().writeLine(kGetRecords);
-        logLine(log, QStringLiteral("Client: Sent \"GET_RECORDS\" command to server"));
+        logLine(log, Text::tr("Client: Sent \"%1\" command to server")
+                         .arg(QString::fromLatin1(kGetRecords)));
         for (;;) {
             const QByteArray line = channel().readLine(replyTimeoutMs_);
             if (line == kEndMarker) break;
             if (most >= 0 && ++lines > most)
-                throw Error(QStringLiteral("The server sent more records than it announced"));
-            if (cancelled()) throw Error(QStringLiteral("Connection closed."));
+                throw Error(Text::tr("The server sent more records than it announced"));
+            if (cancelled()) throw Error(Text::tr("Connection closed."));
             const ParsedLine parsed = parseJsonLine(line);
             if (parsed.kind == ParsedLine::NotJson) continue;
             if (parsed.kind != ParsedLine::Object)
-                throw Error(QStringLiteral("The JSON value is not an object"));
+                throw Error(Text::tr("The JSON value is not an object"));
             try {
                 HandleRecordSync(db_, parsed.object, state_.merge, log);
-                logLine(log, QStringLiteral("Client: Inserted record with GUID: ") +
-                                 parsed.object.value(QStringLiteral("guid")).toString());
+                logLine(log, Text::tr("Client: Inserted record with GUID: %1")
+                                 .arg(parsed.object.value(QStringLiteral("guid")).toString()));
                 events_.receiveProgress.advance();
             } catch (const Error& e) {
                 const QString message =
-                    QStringLiteral("Error inserting record locally:  - ") + e.message();
+                    Text::tr("Error inserting record locally:  - %1").arg(e.message());
                 logLine(events_.debugLog, message);
                 logLine(events_.debugLog, parsed.object.value(QStringLiteral("guid")).toString());
                 if (mergeFailures_++ == 0) firstMergeFailure_ = message;
                 if (events_.mergeFailed) events_.mergeFailed(message);
             }
         }
-        logLine(log, QStringLiteral("Client: All records received."));
+        logLine(log, Text::tr("Client: All records received."));
     } catch (const std::exception&) {
         ok = false;
     }
-    logLine(log, QStringLiteral("Client: Disconnected from server"));
-    return ok ? receiveSummary(state_.merge) : kReceiveFailed;
+    logLine(log, Text::tr("Client: Disconnected from server"));
+    return ok ? receiveSummary(state_.merge, wording_) : receiveFailed(wording_);
 }
 
 void SyncClient::startSendPhase(std::function<void(const QString& result)> done) {
@@ -244,7 +251,7 @@ FullSyncResult SyncClient::fullSync(const QString& host, const QString& portText
         result.outcome = FullSyncResult::Outcome::ConnectFailed;
         return result;
     }
-    logLine(events_.clientLog, QStringLiteral("Connected"), LogLevel::Always);
+    logLine(events_.clientLog, Text::tr("Connected"), LogLevel::Always);
     result.sendResult = SyncRecords();
     result.receiveResult = Request_Records();
     result.mergeFailures = mergeFailures_;
@@ -261,23 +268,22 @@ void SyncClient::SendTestMessage(const QString& host, const QString& portText) {
     const auto always = [&log](const QString& line) { logLine(log, line, LogLevel::Always); };
     try {
         const quint16 port = portFromText(portText);
-        always(QStringLiteral("Client: Connecting to server..."));
+        always(Text::tr("Client: Connecting to server..."));
         open(host, port);
-        always(QStringLiteral("Client: Connected to server OK"));
+        always(Text::tr("Client: Connected to server OK"));
         const QByteArray message = testMessage();
         channel().writeLine(message);
-        always(QStringLiteral("Client: Sent JSON \"") + QString::fromUtf8(message) +
-               QStringLiteral("\" to server"));
+        always(Text::tr("Client: Sent JSON \"%1\" to server").arg(QString::fromUtf8(message)));
         try {
-            always(QStringLiteral("Client: Server response: ") +
-                   QString::fromUtf8(channel().readLine(replyTimeoutMs_)));
+            always(Text::tr("Client: Server response: %1")
+                       .arg(QString::fromUtf8(channel().readLine(replyTimeoutMs_))));
         } catch (const Error& e) {
-            always(QStringLiteral("Client: Error receiving response - ") + e.message());
+            always(Text::tr("Client: Error receiving response - %1").arg(e.message()));
         }
         closeChannel();
-        always(QStringLiteral("Client: Disconnected from server"));
+        always(Text::tr("Client: Disconnected from server"));
     } catch (const Error& e) {
-        always(QStringLiteral("Client: Connection Error - ") + e.message());
+        always(Text::tr("Client: Connection Error - %1").arg(e.message()));
     }
 }
 

@@ -62,6 +62,8 @@ class SyncClient {
     SyncClient& operator=(const SyncClient&) = delete;
 
     void setReplyTimeout(int ms) { replyTimeoutMs_ = ms; }
+    // The wording of the phases' summaries; the fixed one unless a window shows them.
+    void setSummaryWording(SummaryWording wording) { wording_ = wording; }
 
     enum class ConnectOutcome { Connected, Failed, DisconnectFailed };
     // Closes any earlier connection, then connects to host at the port of portText.
@@ -116,6 +118,7 @@ class SyncClient {
     SyncState& state_;
     ClientEvents events_;
     int replyTimeoutMs_ = kDefaultReplyTimeoutMs;
+    SummaryWording wording_ = SummaryWording::Fixed;
     // The flag that cuts off a full sync; set only for its length.
     const std::atomic<bool>* cancel_ = nullptr;
     int mergeFailures_ = 0;

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -24,6 +25,10 @@
 namespace karvel::sync {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(SyncServer)
+};
 
 // Hands every accepted descriptor to the server instead of queueing a socket object, so that
 // each connection's socket is created on the thread that serves it.
@@ -66,6 +71,11 @@ void setKeepAlive(qintptr descriptor) {
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+}
+
+// "Server: Received data: " and the command received; a record line is not repeated.
+QString receivedLine(const QByteArray& command) {
+    return Text::tr("Server: Received data: %1").arg(QString::fromLatin1(command));
 }
 
 }  // namespace
@@ -217,9 +227,9 @@ void SyncServer::reapFinished() {
 // Under connectionsMutex_: empty when the newcomer may come in (making room for it if need be),
 // else why it is refused.
 QString SyncServer::admit(const QHostAddress& peer) {
-    if (addressFilter_ && !addressFilter_(peer)) return QStringLiteral("address not allowed");
+    if (addressFilter_ && !addressFilter_(peer)) return Text::tr("address not allowed");
     if (approvals_.value(peer, Approval::Asking) == Approval::Refused)
-        return QStringLiteral("refused by the user");
+        return Text::tr("refused by the user");
     int total = 0;
     int fromPeer = 0;
     for (const Connection& c : connections_) {
@@ -241,8 +251,8 @@ QString SyncServer::admit(const QHostAddress& peer) {
         if (!oldest || a.lastMs < oldest->lastMs) oldest = &a;
     }
     if (!oldest) {
-        return peerFull ? QStringLiteral("too many connections from this address")
-                        : QStringLiteral("too many connections");
+        return peerFull ? Text::tr("too many connections from this address")
+                        : Text::tr("too many connections");
     }
     oldest->evicted = true;
     if (oldest->channel) oldest->channel->cancel();
@@ -281,10 +291,9 @@ void SyncServer::accept(qintptr descriptor) {
     // Closed before anything is read or written: a refused peer costs no thread and no wait.
     ::close(int(descriptor));
     if (!refusal.isEmpty()) {
-        logLine(
-            events_.serverLog,
-            QStringLiteral("Server: Refused connections from %1: %2").arg(peer.toString(), refusal),
-            LogLevel::Always);
+        logLine(events_.serverLog,
+                Text::tr("Server: Refused connections from %1: %2").arg(peer.toString(), refusal),
+                LogLevel::Always);
     }
 }
 
@@ -332,41 +341,41 @@ void SyncServer::serve(qintptr descriptor, const QHostAddress& peer,
     try {
         if (state_.servicePort) channel.writeLine(serviceGreeting(portText_));
         for (;;) {
-            logLine(log, QStringLiteral("Server: Received data"));
+            logLine(log, Text::tr("Server: Received data"));
             const QByteArray line = channel.readLine();
             lastRequestMs_ = steadyMs();
             if (line == kGetCount) {
-                logLine(log, QStringLiteral("Server: Received data: GET_COUNT"));
+                logLine(log, receivedLine(kGetCount));
                 const ResultSet result =
                     db_.query(QStringLiteral("select count(*) as total from vault"));
                 const qint64 total = result.rows.at(0).at(0).toLongLong();
-                logLine(log, QStringLiteral("Server: Sent Count: ") + QString::number(total),
-                        LogLevel::Always);
+                logLine(log, Text::tr("Server: Sent Count: %1").arg(total), LogLevel::Always);
                 channel.writeLine(countReply(total));
             } else if (line == kGetRecords) {
-                logLine(log, QStringLiteral("Server: Received data: GET_RECORDS"));
-                logLine(log, QStringLiteral("Server: Entered if GET_RECORDS"));
+                logLine(log, receivedLine(kGetRecords));
+                logLine(log, Text::tr("Server: Entered if GET_RECORDS"));
                 if (!awaitApproval(peer, *activity)) return;
                 sendAllRecords(channel);
-                logLine(log, QStringLiteral("Server: Sent all records to client"));
+                logLine(log, Text::tr("Server: Sent all records to client"));
             } else {
-                logLine(log, QStringLiteral("Server: Received data: "));
-                logLine(log, QStringLiteral("Server: Entered else GET_RECORDS"));
+                logLine(log, receivedLine({}));
+                logLine(log, Text::tr("Server: Entered else GET_RECORDS"));
                 const ParsedLine parsed = parseJsonLine(line);
                 if (parsed.kind == ParsedLine::NotJson) {
-                    logLine(log, QStringLiteral("Server: Failed to parse JSON. Data received: "));
+                    logLine(log, Text::tr("Server: Failed to parse JSON. Data received: "));
                     continue;
                 }
                 if (parsed.kind != ParsedLine::Object)
-                    throw Error(QStringLiteral("The JSON value is not an object"));
+                    throw Error(Text::tr("The JSON value is not an object"));
                 const QString guid = memberText(parsed.object, QStringLiteral("guid"));
-                logLine(log, QStringLiteral("Server: Received JSON - ") + guid);
+                logLine(log, Text::tr("Server: Received JSON - %1").arg(guid));
                 QString status = QStringLiteral("ignored");
                 if (!guid.startsWith(kTestPrefix)) {
                     if (!awaitApproval(peer, *activity)) return;
-                    logLine(log, QStringLiteral("Server: Handling RecordSync %1 %2").arg(guid, ""));
+                    logLine(log,
+                            Text::tr("Server: Handling RecordSync %1 %2").arg(guid, QString()));
                     status = HandleRecordSync(db_, parsed.object, state_.merge, events_.clientLog);
-                    logLine(log, QStringLiteral("Server: Record %1 %2").arg(guid, status));
+                    logLine(log, Text::tr("Server: Record %1 %2").arg(guid, status));
                 }
                 channel.writeLine(statusReply(status, guid));
             }

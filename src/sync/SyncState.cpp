@@ -1,5 +1,7 @@
 #include "sync/SyncState.h"
 
+#include <QCoreApplication>
+
 namespace karvel::sync {
 
 void SyncCounters::clear() {
@@ -27,6 +29,10 @@ void SyncState::clearCounters() {
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(SyncState)
+};
+
 QString counts(const SyncCounters& c) {
     const QString nl = QStringLiteral("\r\n");
     return QStringLiteral("inserted: ") + QString::number(c.inserted.load()) + nl +
@@ -37,12 +43,30 @@ QString counts(const SyncCounters& c) {
 
 }  // namespace
 
-QString sendSummary(const SyncCounters& counters) {
-    return QStringLiteral("#OK - Registos enviados com sucesso: \r\n") + counts(counters);
+QString sendSummary(const SyncCounters& counters, SummaryWording wording) {
+    const QString head = wording == SummaryWording::Interface
+                             ? Text::tr("#OK - Records sent successfully: ")
+                             : QStringLiteral("#OK - Registos enviados com sucesso: ");
+    return head + QStringLiteral("\r\n") + counts(counters);
 }
 
-QString receiveSummary(const SyncCounters& counters) {
-    return QStringLiteral("#OK - Registos recebidos com sucesso\r\n") + counts(counters);
+QString receiveSummary(const SyncCounters& counters, SummaryWording wording) {
+    const QString head = wording == SummaryWording::Interface
+                             ? Text::tr("#OK - Records received successfully")
+                             : QStringLiteral("#OK - Registos recebidos com sucesso");
+    return head + QStringLiteral("\r\n") + counts(counters);
+}
+
+QString sendFailed(SummaryWording wording) {
+    return wording == SummaryWording::Interface
+               ? Text::tr("#ERROR - An error occurred while sending the records")
+               : kSendFailed;
+}
+
+QString receiveFailed(SummaryWording wording) {
+    return wording == SummaryWording::Interface
+               ? Text::tr("#ERROR - An error occurred while receiving the records")
+               : kReceiveFailed;
 }
 
 }  // namespace karvel::sync

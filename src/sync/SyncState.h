@@ -45,11 +45,20 @@ struct Progress {
     }
 };
 
-// "#OK - Registos enviados com sucesso: ..." and "#OK - Registos recebidos com sucesso...".
-QString sendSummary(const SyncCounters& counters);
-QString receiveSummary(const SyncCounters& counters);
+// Who reads a phase's summary: a person in the window, in the interface language, or a program
+// reading karvel-cli's output, which gets one fixed wording whatever the language.
+enum class SummaryWording { Fixed, Interface };
+
+// "#OK - Registos enviados com sucesso: ..." and "#OK - Registos recebidos com sucesso...". The
+// counts keep the names of the statuses in either wording.
+QString sendSummary(const SyncCounters& counters, SummaryWording wording = SummaryWording::Fixed);
+QString receiveSummary(const SyncCounters& counters,
+                       SummaryWording wording = SummaryWording::Fixed);
 inline const QString kSendFailed = QStringLiteral("#ERRO - Ocorreu um erro ao enviar os registos");
 inline const QString kReceiveFailed =
     QStringLiteral("#ERRO - Ocorreu um erro ao receber os registos");
+// kSendFailed and kReceiveFailed in the wording asked for.
+QString sendFailed(SummaryWording wording);
+QString receiveFailed(SummaryWording wording);
 
 }  // namespace karvel::sync

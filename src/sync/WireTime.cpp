@@ -1,10 +1,16 @@
 #include "sync/WireTime.h"
 
+#include <QCoreApplication>
+
 #include "platform/Error.h"
 
 namespace karvel::sync {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(WireTime)
+};
 
 // One part of a positional time stamp: the characters from position `from` (counted from 1) for
 // `length` characters, shortened where the text ends. -1 when it is empty or not all digits.
@@ -42,7 +48,7 @@ void pad(QString& out, int value, int width) {
 
 QDateTime JSONDate_To_Datetime(const QString& text) {
     const std::optional<QDateTime> when = positional(text, 0);
-    if (!when) throw Error(QStringLiteral("Invalid date and time"));
+    if (!when) throw Error(Text::tr("Invalid date and time"));
     return *when;
 }
 

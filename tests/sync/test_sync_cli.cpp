@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "i18n/Language.h"
 #include "store/Database.h"
 #include "sync/Protocol.h"
 #include "tests/cli/CliRunner.h"
@@ -52,6 +53,10 @@ void TestSyncCli::serveAndSyncBothWays() {
     TestVault clientHome;
     makeVault(serverHome, {QStringLiteral("{S1}"), QStringLiteral("{SHARED}")});
     makeVault(clientHome, {QStringLiteral("{C1}"), QStringLiteral("{SHARED}")});
+    // The server's log lines are pinned in English; the summaries keep their one wording in
+    // English too, for the programs that read them.
+    for (const TestVault* home : {&serverHome, &clientHome})
+        SaveLanguage(home->iniPath(), QStringLiteral("EN"));
 
     Serve serve(serverHome);
     QVERIFY(serve.port() != 0);
@@ -109,6 +114,7 @@ void TestSyncCli::serveStopsOnEitherSignalWithClientsConnected() {
 void TestSyncCli::serveDebugLinesAndBusyPort() {
     TestVault home;
     makeVault(home, {});
+    SaveLanguage(home.iniPath(), QStringLiteral("EN"));  // the debug line is pinned in English
     Serve serve(home, {QStringLiteral("--debug")});
     RawClient client(serve.port());
     client.send("GET_COUNT");
@@ -183,6 +189,7 @@ void TestSyncCli::syncFailureExitsWithOne() {
     QFETCH(QString, error);
     TestVault home;
     makeVault(home, local);
+    SaveLanguage(home.iniPath(), QStringLiteral("EN"));  // the merge failure is pinned in English
     FakeServer server([&](Peer& peer) {
         for (qsizetype i = 0; i < local.size(); ++i) {
             peer.readLine();

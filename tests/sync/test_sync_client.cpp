@@ -4,6 +4,7 @@
 #include <QTest>
 #include <mutex>
 
+#include "i18n/Interface.h"
 #include "store/Database.h"
 #include "sync/Protocol.h"
 #include "sync/RecordJson.h"
@@ -53,6 +54,8 @@ QString received(int inserted, int updated, int ignored, int total) {
 class TestSyncClient : public QObject {
     Q_OBJECT
   private slots:
+    // The log lines and errors pinned here are the English ones.
+    void initTestCase() { installLanguage(LangEN); }
     void init();
     void cleanup();
     void statusesOddCountAndFailedMerge();

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "i18n/Interface.h"
 #include "sync/Discovery.h"
 
 using namespace karvel;
@@ -24,6 +25,8 @@ quint16 closedPort() {
 class TestSyncDiscovery : public QObject {
     Q_OBJECT
   private slots:
+    // The log lines and errors pinned here are the English ones.
+    void initTestCase() { installLanguage(LangEN); }
     void isValidIPv4_data();
     void isValidIPv4();
     void probe();

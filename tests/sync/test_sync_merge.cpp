@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include "i18n/Interface.h"
 #include "platform/Error.h"
 #include "store/Database.h"
 #include "sync/RecordMerge.h"
@@ -37,6 +38,8 @@ QJsonObject incoming(const QString& guid, const QString& updatedAt, bool deleted
 class TestSyncMerge : public QObject {
     Q_OBJECT
   private slots:
+    // The log lines and errors pinned here are the English ones.
+    void initTestCase() { installLanguage(LangEN); }
     void init();
     void cleanup();
     void rule_data();

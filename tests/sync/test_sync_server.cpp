@@ -4,6 +4,7 @@
 #include <QTest>
 #include <mutex>
 
+#include "i18n/Interface.h"
 #include "platform/Error.h"
 #include "store/Database.h"
 #include "sync/Protocol.h"
@@ -35,6 +36,8 @@ QByteArray status(const char* status, const QString& guid) {
 class TestSyncServer : public QObject {
     Q_OBJECT
   private slots:
+    // The log lines and errors pinned here are the English ones.
+    void initTestCase() { installLanguage(LangEN); }
     void init();
     void cleanup();
     void countAndRecords();

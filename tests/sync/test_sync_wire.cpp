@@ -2,10 +2,12 @@
 // reply and the fixed replies.
 #include <QTest>
 
+#include "i18n/Interface.h"
 #include "platform/Error.h"
 #include "store/Database.h"
 #include "sync/Protocol.h"
 #include "sync/RecordJson.h"
+#include "sync/SyncState.h"
 #include "sync/WireTime.h"
 #include "tests/support/TestVault.h"
 #include "tests/sync/SyncTestUtil.h"
@@ -24,6 +26,8 @@ const QString kAccents = QStringLiteral("Coração ação \u0001 €");
 class TestSyncWire : public QObject {
     Q_OBJECT
   private slots:
+    // The log lines and errors pinned here are the English ones.
+    void initTestCase() { installLanguage(LangEN); }
     void writerBytesAndReadingBack();
     void nullColumnsByWriter();
     void timeStampReader_data();
@@ -37,6 +41,8 @@ class TestSyncWire : public QObject {
     void memberReaders();
     void portText_data();
     void portText();
+    void summaryWordings_data();
+    void summaryWordings();
 };
 
 void TestSyncWire::writerBytesAndReadingBack() {
@@ -280,4 +286,40 @@ void TestSyncWire::portText() {
 }
 
 QTEST_GUILESS_MAIN(TestSyncWire)
+// karvel-cli's summaries keep one wording whatever the language; the window's follow it.
+void TestSyncWire::summaryWordings_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("interface");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList portuguese = {QStringLiteral("#OK - Registos enviados com sucesso: \r\n"),
+                                    QStringLiteral("#OK - Registos recebidos com sucesso\r\n"),
+                                    kSendFailed, kReceiveFailed};
+    const QStringList english = {
+        QStringLiteral("#OK - Records sent successfully: \r\n"),
+        QStringLiteral("#OK - Records received successfully\r\n"),
+        QStringLiteral("#ERROR - An error occurred while sending the records"),
+        QStringLiteral("#ERROR - An error occurred while receiving the records")};
+    QTest::newRow("fixed, English") << int(LangEN) << false << portuguese;
+    QTest::newRow("fixed, Portuguese") << int(LangPT) << false << portuguese;
+    QTest::newRow("interface, English") << int(LangEN) << true << english;
+    QTest::newRow("interface, Portuguese") << int(LangPT) << true << portuguese;
+}
+
+void TestSyncWire::summaryWordings() {
+    QFETCH(int, language);
+    QFETCH(bool, interface);
+    QFETCH(QStringList, expected);
+    installLanguage(TLanguage(language));
+    const SummaryWording wording = interface ? SummaryWording::Interface : SummaryWording::Fixed;
+    SyncCounters counters;
+    counters.count(QStringLiteral("inserted"));
+    counters.count(QStringLiteral("ignored"));
+    const QString counts = QStringLiteral("inserted: 1\r\nupdated: 0\r\nignored: 1\r\ntotal: 2");
+    QCOMPARE(sendSummary(counters, wording), expected.at(0) + counts);
+    QCOMPARE(receiveSummary(counters, wording), expected.at(1) + counts);
+    QCOMPARE(sendFailed(wording), expected.at(2));
+    QCOMPARE(receiveFailed(wording), expected.at(3));
+    installLanguage(LangEN);
+}
+
 #include "test_sync_wire.moc"
