@@ -67,8 +67,8 @@ struct Exchange {
 
     Exchange(const QString& shown, const Identity& homeId, const Identity& officeId)
         : code(shown, clock.clock()), home(homeId), office(officeId) {}
-    void open(const QString& typed, const QSslCertificate& seenByA = {},
-              const QSslCertificate& seenByB = {}) {
+    void open(const QString& typed, const QSslCertificate& seenByA = QSslCertificate(),
+              const QSslCertificate& seenByB = QSslCertificate()) {
         a = PairingSession::shower(code, home, seenByA.isNull() ? office.certificate : seenByA,
                                    QStringLiteral("home"));
         b = PairingSession::joiner(typed, office, seenByB.isNull() ? home.certificate : seenByB,

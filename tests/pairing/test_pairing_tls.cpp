@@ -1,0 +1,211 @@
+#include <QPointer>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTest>
+
+#include "pairing/Identity.h"
+#include "pairing/PairingChannel.h"
+#include "pairing/PairingCode.h"
+#include "pairing/PairingSession.h"
+#include "pairing/PairingTls.h"
+#include "pairing/PeerStore.h"
+#include "store/Database.h"
+#include "tests/support/TestVault.h"
+
+using namespace karvel;
+using namespace karvel::pairing;
+using Failure = PairingSession::Failure;
+using State = PairingSession::State;
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+const QHostAddress kHome(QStringLiteral("127.0.0.1"));
+const QHostAddress kRelay(QStringLiteral("127.0.0.2"));
+
+// The computer that shows the code: a pairing listener on 127.0.0.1 for one connection.
+struct Shower {
+    Shower(const Identity& own, PairingCode& code) : identity(own), code(code) {
+        server.setSslConfiguration(pairingTlsConfiguration(own, TlsSide::Listening));
+        QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [this] {
+            socket = qobject_cast<QSslSocket*>(server.nextPendingConnection());
+            peerSeen = socket->peerCertificate();
+            protocol = socket->sessionProtocol();
+            session =
+                PairingSession::shower(this->code, identity, peerSeen, QStringLiteral("home"));
+            channel = std::make_unique<PairingChannel>(socket, session.get());
+            QObject::connect(channel.get(), &PairingChannel::finished, socket,
+                             &QAbstractSocket::disconnectFromHost);
+            channel->start();
+        });
+    }
+    bool listen() { return server.listen(kHome, 0); }
+    bool done() const { return channel && channel->isFinished(); }
+
+    const Identity& identity;
+    PairingCode& code;
+    QSslServer server;
+    QPointer<QSslSocket> socket;
+    QSslCertificate peerSeen;
+    QSsl::SslProtocol protocol = QSsl::UnknownProtocol;
+    std::unique_ptr<PairingSession> session;
+    std::unique_ptr<PairingChannel> channel;
+};
+
+// The computer that types it.
+struct Joiner {
+    Joiner(const Identity& own, const QString& digits) : identity(own), digits(digits) {
+        socket.setSslConfiguration(pairingTlsConfiguration(own, TlsSide::Connecting));
+        QObject::connect(&socket, &QSslSocket::encrypted, &socket, [this] {
+            protocol = socket.sessionProtocol();
+            session = PairingSession::joiner(this->digits, identity, socket.peerCertificate(),
+                                             QStringLiteral("office"));
+            channel = std::make_unique<PairingChannel>(&socket, session.get());
+            channel->start();
+        });
+    }
+    void connectTo(const QHostAddress& host, quint16 port) {
+        socket.connectToHostEncrypted(host.toString(), port);
+    }
+    bool done() const { return channel && channel->isFinished(); }
+
+    const Identity& identity;
+    QString digits;
+    QSslSocket socket;
+    QSsl::SslProtocol protocol = QSsl::UnknownProtocol;
+    std::unique_ptr<PairingSession> session;
+    std::unique_ptr<PairingChannel> channel;
+};
+
+// A man in the middle on 127.0.0.2: it ends TLS towards each side with its own certificate and
+// passes the bytes inside on unchanged.
+struct Relay {
+    Relay(const Identity& own, quint16 homePort) {
+        server.setSslConfiguration(pairingTlsConfiguration(own, TlsSide::Listening));
+        upstream.setSslConfiguration(pairingTlsConfiguration(own, TlsSide::Connecting));
+        QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server,
+                         [this, homePort] {
+                             downstream = qobject_cast<QSslSocket*>(server.nextPendingConnection());
+                             QObject::connect(downstream, &QIODevice::readyRead, &server, [this] {
+                                 const QByteArray bytes = downstream->readAll();
+                                 passed += bytes;
+                                 if (upstream.isEncrypted())
+                                     upstream.write(bytes);
+                                 else
+                                     held += bytes;
+                             });
+                             upstream.connectToHostEncrypted(kHome.toString(), homePort);
+                         });
+        QObject::connect(&upstream, &QSslSocket::encrypted, &upstream,
+                         [this] { upstream.write(std::exchange(held, {})); });
+        QObject::connect(&upstream, &QIODevice::readyRead, &upstream, [this] {
+            const QByteArray bytes = upstream.readAll();
+            passed += bytes;
+            if (downstream) downstream->write(bytes);
+        });
+        QObject::connect(&upstream, &QAbstractSocket::disconnected, &upstream, [this] {
+            if (downstream) downstream->disconnectFromHost();
+        });
+    }
+    bool listen() { return server.listen(kRelay, 0); }
+
+    QSslServer server;
+    QPointer<QSslSocket> downstream;
+    QSslSocket upstream;
+    QByteArray held;
+    QByteArray passed;
+};
+
+}  // namespace
+
+class TestPairingTls : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void pairsOverTls13AndBothStoreTheOther();
+    void wrongCodeStoresNothing();
+    void relayWithItsOwnCertificatesFailsOnBothSides();
+
+  private:
+    Identity home_;
+    Identity office_;
+    Identity relay_;
+};
+
+void TestPairingTls::initTestCase() {
+    QVERIFY(QSslSocket::supportsSsl());
+    home_ = makeIdentity();
+    office_ = makeIdentity();
+    relay_ = makeIdentity();
+}
+
+void TestPairingTls::pairsOverTls13AndBothStoreTheOther() {
+    test::TestVault homeVault;
+    test::TestVault officeVault;
+    Database homeDb;
+    Database officeDb;
+    homeVault.create(homeDb);
+    officeVault.create(officeDb);
+    const Identity home = loadOrCreateIdentity(homeDb);
+    const Identity office = loadOrCreateIdentity(officeDb);
+
+    PairingCode code;
+    Shower shower(home, code);
+    QVERIFY(shower.listen());
+    Joiner joiner(office, code.digits());
+    joiner.connectTo(kHome, shower.server.serverPort());
+    QTRY_VERIFY_WITH_TIMEOUT(shower.done() && joiner.done(), kWaitMs);
+
+    QCOMPARE(joiner.protocol, QSsl::TlsV1_3);
+    QCOMPARE(shower.protocol, QSsl::TlsV1_3);
+    QCOMPARE(shower.session->state(), State::Paired);
+    QCOMPARE(joiner.session->state(), State::Paired);
+    // Each saw the other's real key in TLS.
+    QCOMPARE(pinOf(shower.peerSeen), office.pin());
+    QCOMPARE(joiner.session->peerPin(), home.pin());
+    QCOMPARE(code.status(), PairingCode::Status::Used);
+
+    shower.session->storePeer(homeDb, kHome.toString(), 0);
+    joiner.session->storePeer(officeDb, kHome.toString(), shower.server.serverPort());
+    QCOMPARE(findPeer(homeDb, office.pin())->name, QStringLiteral("office"));
+    QCOMPARE(findPeer(officeDb, home.pin())->name, QStringLiteral("home"));
+    QCOMPARE(findPeer(officeDb, home.pin())->port, shower.server.serverPort());
+}
+
+void TestPairingTls::wrongCodeStoresNothing() {
+    PairingCode code(QStringLiteral("482913"), {});
+    Shower shower(home_, code);
+    QVERIFY(shower.listen());
+    Joiner joiner(office_, QStringLiteral("482931"));
+    joiner.connectTo(kHome, shower.server.serverPort());
+    QTRY_VERIFY_WITH_TIMEOUT(shower.done() && joiner.done(), kWaitMs);
+
+    QCOMPARE(shower.session->failure(), Failure::WrongCode);
+    QCOMPARE(joiner.session->failure(), Failure::WrongCode);
+    // The count of tries left reached the typing side before the connection closed.
+    QCOMPARE(joiner.session->triesLeft(), 2);
+    QCOMPARE(code.triesLeft(), 2);
+}
+
+void TestPairingTls::relayWithItsOwnCertificatesFailsOnBothSides() {
+    PairingCode code;
+    Shower shower(home_, code);
+    QVERIFY(shower.listen());
+    Relay relay(relay_, shower.server.serverPort());
+    if (!relay.listen()) QSKIP("127.0.0.2 cannot be bound here");
+    // The right code, typed at the relay's address.
+    Joiner joiner(office_, code.digits());
+    joiner.connectTo(kRelay, relay.server.serverPort());
+    QTRY_VERIFY_WITH_TIMEOUT(shower.done() && joiner.done(), kWaitMs);
+
+    // Each side met the relay's key, not the other's.
+    QCOMPARE(pinOf(shower.peerSeen), relay_.pin());
+    QCOMPARE(pinOf(joiner.socket.peerCertificate()), relay_.pin());
+    QVERIFY(relay.passed.contains("\"pair\":\"confirm\""));  // it did relay the exchange
+    QCOMPARE(shower.session->failure(), Failure::WrongCode);
+    QCOMPARE(joiner.session->failure(), Failure::WrongCode);
+    QCOMPARE(code.triesLeft(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestPairingTls)
+#include "test_pairing_tls.moc"
