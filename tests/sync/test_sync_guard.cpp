@@ -111,6 +111,7 @@ void TestSyncGuard::serverStopsWhenThePageIsLeft_data() {
 
 void TestSyncGuard::serverStopsWhenThePageIsLeft() {
     QFETCH(QString, how);
+    app_->window->UpdateUI(LangEN);  // the stop's log line is pinned in English
     const quint16 port = startServer();
     QVERIFY(page().isServerListening());
     RawClient client(port, kOtherHost);
@@ -241,12 +242,13 @@ void TestSyncGuard::oneBoxForFailedMerges() {
     for (int i = 0; i < 30; ++i)
         broken.append(QStringLiteral(R"({"guid":"{X%1}"})").arg(i).toUtf8());
     FakeServer server(answeringPeer(QStringLiteral("inserted"), broken));
+    app_->window->UpdateUI(LangEN);  // the merge failure is pinned in English
     syncWith(server.portText());
     QTRY_COMPARE_WITH_TIMEOUT(dialogs().messages.size(), 2, 30000);
     QTest::qWait(200);
     QCOMPARE(dialogs().messages.size(), 2);
     QVERIFY(dialogs().messages.first().startsWith(
-        QStringLiteral("30 registos recebidos não puderam ser gravados. O primeiro: "
+        QStringLiteral("30 received records could not be saved. The first: "
                        "Error inserting record locally:  - ")));
     QVERIFY(dialogs().messages.last().startsWith(QStringLiteral("#OK")));
 }

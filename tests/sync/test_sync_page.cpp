@@ -63,6 +63,7 @@ class TestSyncPage : public QObject {
     void serverStartTwiceAndLeave();
     void serverStartFailures();
     void logsFollowTheDebugSwitch();
+    void fullSyncKeepsTheWindowResponsive_data();
     void fullSyncKeepsTheWindowResponsive();
     void fullSyncRefusals();
     void findLocalAddresses_data();
@@ -84,6 +85,8 @@ class TestSyncPage : public QObject {
         QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton);
     }
     void openTab() { app_->window->showPage(app_->window->syncPage()); }
+    // The window in that language; the tests start in Portuguese.
+    void speak(TLanguage language) { app_->window->UpdateUI(language); }
     QStringList memo(const char* name) {
         return control<QPlainTextEdit>(name)->toPlainText().split(QLatin1Char('\n'),
                                                                   Qt::SkipEmptyParts);
@@ -116,6 +119,7 @@ void TestSyncPage::cleanup() {
 }
 
 void TestSyncPage::controlsAndDebugTools() {
+    speak(LangEN);
     openTab();
     QCOMPARE(app_->window->currentPage()->objectName(), QStringLiteral("Tab_Sync"));
     for (const char* name :
@@ -172,6 +176,7 @@ void TestSyncPage::helpAndLockDoNotReopen() {
 }
 
 void TestSyncPage::serverStartTwiceAndLeave() {
+    speak(LangEN);
     openTab();
     const QString port = control<QLineEdit>("v_port_server")->text();
     page().syncState().send.total = 7;
@@ -191,6 +196,10 @@ void TestSyncPage::serverStartTwiceAndLeave() {
                  QStringList{QStringLiteral("Server: Server started, waiting for connections...")});
     client.send("GET_COUNT");
     QVERIFY(client.readLine());
+    // The status says what the server does in the language chosen meanwhile.
+    speak(LangPT);
+    QCOMPARE(control<QLabel>("L_WS_Status")->text(), QStringLiteral("A funcionar como servidor"));
+    speak(LangEN);
 
     click("Exit_Tab_Sync");
     QVERIFY(!page().isServerListening());
@@ -203,6 +212,7 @@ void TestSyncPage::serverStartTwiceAndLeave() {
 }
 
 void TestSyncPage::serverStartFailures() {
+    speak(LangEN);
     openTab();
     QTcpServer occupant;
     QVERIFY(occupant.listen(QHostAddress::LocalHost, 0));
@@ -220,6 +230,7 @@ void TestSyncPage::serverStartFailures() {
 }
 
 void TestSyncPage::logsFollowTheDebugSwitch() {
+    speak(LangEN);
     openTab();
     const quint16 port = control<QLineEdit>("v_port_server")->text().toUShort();
     click("B_START_SERVER_010");
@@ -243,7 +254,26 @@ void TestSyncPage::logsFollowTheDebugSwitch() {
     QVERIFY(memo("Memo_WS_Client").isEmpty());
 }
 
+void TestSyncPage::fullSyncKeepsTheWindowResponsive_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<QString>("connected");
+    QTest::newRow("PT") << int(LangPT)
+                        << QStringLiteral("#OK - Registos enviados com sucesso: \r\n")
+                        << QStringLiteral("#OK - Registos recebidos com sucesso\r\n")
+                        << QStringLiteral("Ligado");
+    QTest::newRow("EN") << int(LangEN) << QStringLiteral("#OK - Records sent successfully: \r\n")
+                        << QStringLiteral("#OK - Records received successfully\r\n")
+                        << QStringLiteral("Connected");
+}
+
 void TestSyncPage::fullSyncKeepsTheWindowResponsive() {
+    QFETCH(int, language);
+    QFETCH(QString, sent);
+    QFETCH(QString, received);
+    QFETCH(QString, connected);
+    speak(TLanguage(language));
     for (int i = 0; i < 5; ++i)
         insertRecord(app_->ctx.db, QStringLiteral("{L%1}").arg(i),
                      QStringLiteral("2024-01-01 00:00:00"));
@@ -266,10 +296,8 @@ void TestSyncPage::fullSyncKeepsTheWindowResponsive() {
     QVERIFY2(ticks > 5, qPrintable(QString::number(ticks)));
 
     QCOMPARE(messages().first(),
-             QStringLiteral("#OK - Registos enviados com sucesso: \r\n") + counts(5, 0, 0, 5) +
-                 QStringLiteral("\r\n#OK - Registos recebidos com sucesso\r\n") +
-                 counts(1, 0, 0, 1));
-    QVERIFY(memo("Memo_WS_Client").contains(QStringLiteral("Connected")));
+             sent + counts(5, 0, 0, 5) + QStringLiteral("\r\n") + received + counts(1, 0, 0, 1));
+    QVERIFY(memo("Memo_WS_Client").contains(connected));
     QCOMPARE(control<QProgressBar>("ProgressBar1")->maximum(), 5);
     QCOMPARE(control<QProgressBar>("ProgressBar1")->value(), 5);
     QCOMPARE(control<QProgressBar>("ProgressBar2")->value(), 1);
@@ -319,6 +347,7 @@ void TestSyncPage::findLocalAddresses() {
     QList<QHostAddress> hosts;
     for (const QString& a : addresses) hosts.append(QHostAddress(a));
     page().setAddressSource([hosts] { return hosts; });
+    speak(LangEN);
     openTab();
     auto* ip = control<QComboBox>("dbl_ip");
     ip->setEditText(QStringLiteral("typed before"));
@@ -335,6 +364,7 @@ void TestSyncPage::findLocalAddresses() {
 }
 
 void TestSyncPage::scanFindsOwnServerAndStoresIt() {
+    speak(LangEN);
     openTab();
     click("B_START_SERVER_010");
     QVERIFY(page().isServerListening());
@@ -357,12 +387,15 @@ void TestSyncPage::scanFindsOwnServerAndStoresIt() {
     openTab();
     QCOMPARE(control<QComboBox>("dbl_ip")->currentText(), QStringLiteral("127.0.0.1"));
 
+    speak(LangPT);
+    QCOMPARE(control<QLabel>("l_host")->text(), QStringLiteral("Servidor: "));
     control<QComboBox>("dbl_ip")->setEditText(QStringLiteral("127.0.0"));
     click("B_Scan4Server_013");
     QCOMPARE(messages().last(), QStringLiteral("IP inválido"));
 }
 
 void TestSyncPage::scanFindsNothing() {
+    speak(LangEN);
     openTab();
     app_->ctx.db.exec(QStringLiteral("update settings set server = '10.1.1.1'"));
     control<QComboBox>("dbl_ip")->setEditText(QStringLiteral("127.0.0.37"));
@@ -378,6 +411,7 @@ void TestSyncPage::scanFindsNothing() {
 }
 
 void TestSyncPage::testTools() {
+    speak(LangEN);
     openTab();
     control<QCheckBox>("c_debug_009")->setChecked(true);
     click("B_START_SERVER_010");
@@ -389,6 +423,7 @@ void TestSyncPage::testTools() {
     QCOMPARE(client.last(), QStringLiteral("Client: Disconnected from server"));
     QVERIFY(messages().isEmpty());
 
+    speak(LangPT);
     // Without a connection: no records sends nothing and reports the counts as they stand.
     click("B_SEND_RECORDS");
     QCOMPARE(messages().last(),

@@ -79,10 +79,6 @@ int idleStopFrom(const QString& iniPath) {
     return ok && minutes > 0 ? minutes * 60 * 1000 : 0;
 }
 
-QString pick(bool portuguese, const char* pt, const char* en) {
-    return portuguese ? QString::fromUtf8(pt) : QString::fromUtf8(en);
-}
-
 }  // namespace
 
 // Carries a progress bar's maximum and steps from any thread to the bar, coalesced: however
@@ -163,13 +159,13 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
     auto* address = new QGridLayout;
     port_ = new QLineEdit(QStringLiteral("50001"), this);
     port_->setObjectName(QStringLiteral("v_port_server"));
-    hostLabel_ = makeLabel(this, QStringLiteral("l_host"), QStringLiteral("Server:"));
+    hostLabel_ = makeLabel(this, QStringLiteral("l_host"), QString());
     serverIp_ = new QComboBox(this);
     serverIp_->setObjectName(QStringLiteral("dbl_ip"));
     serverIp_->setEditable(true);
     serverIp_->setInsertPolicy(QComboBox::NoInsert);
-    address->addWidget(
-        makeLabel(this, QStringLiteral("L_Port_Server"), QStringLiteral("Port server:")), 0, 0);
+    portLabel_ = makeLabel(this, QStringLiteral("L_Port_Server"), QString());
+    address->addWidget(portLabel_, 0, 0);
     address->addWidget(port_, 0, 1);
     address->addWidget(hostLabel_, 1, 0);
     address->addWidget(serverIp_, 1, 1);
@@ -189,27 +185,24 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
     layout->addWidget(lockNote_);
     for (QPushButton* button : {startSync_, findIp_, scan_}) layout->addWidget(button);
 
-    sendRecords_ =
-        makeTextButton(this, QStringLiteral("B_SEND_RECORDS"), QStringLiteral("Send records"));
-    requestRecords_ = makeTextButton(this, QStringLiteral("B_REQUEST_RECORDS"),
-                                     QStringLiteral("Request records"));
+    sendRecords_ = makeTextButton(this, QStringLiteral("B_SEND_RECORDS"), QString());
+    requestRecords_ = makeTextButton(this, QStringLiteral("B_REQUEST_RECORDS"), QString());
     testPanel_ = new QWidget(this);
     testPanel_->setObjectName(QStringLiteral("P_Test_String"));
     auto* testRow = new QHBoxLayout(testPanel_);
     testRow->setContentsMargins(0, 0, 0, 0);
-    testRow->addWidget(
-        makeLabel(testPanel_, QStringLiteral("L_Test_String"), QStringLiteral("Test string")));
+    testLabel_ = makeLabel(testPanel_, QStringLiteral("L_Test_String"), QString());
+    testRow->addWidget(testLabel_);
     auto* testText = new QLineEdit(QStringLiteral("Hello!"), testPanel_);
     testText->setObjectName(QStringLiteral("v_test"));
     testRow->addWidget(testText, 1);
-    sendHello_ =
-        makeTextButton(this, QStringLiteral("B_SEND_HELLO"), QStringLiteral("Send test string"));
+    sendHello_ = makeTextButton(this, QStringLiteral("B_SEND_HELLO"), QString());
     layout->addWidget(sendRecords_);
     layout->addWidget(requestRecords_);
     layout->addWidget(testPanel_);
     layout->addWidget(sendHello_);
 
-    status_ = makeLabel(this, QStringLiteral("L_WS_Status"), QStringLiteral("Not connected"));
+    status_ = makeLabel(this, QStringLiteral("L_WS_Status"), QString());
     layout->addWidget(status_);
 
     logPanel_ = new QWidget(this);
@@ -218,9 +211,11 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
     logs->setContentsMargins(0, 0, 0, 0);
     serverLog_ = makeMemo(logPanel_, QStringLiteral("Memo_WS_Server"));
     clientLog_ = makeMemo(logPanel_, QStringLiteral("Memo_WS_Client"));
-    logs->addWidget(makeLabel(logPanel_, QStringLiteral("L_Server"), QStringLiteral("Server")));
+    serverLabel_ = makeLabel(logPanel_, QStringLiteral("L_Server"), QString());
+    clientLabel_ = makeLabel(logPanel_, QStringLiteral("L_Client"), QString());
+    logs->addWidget(serverLabel_);
     logs->addWidget(serverLog_);
-    logs->addWidget(makeLabel(logPanel_, QStringLiteral("L_Client"), QStringLiteral("Client")));
+    logs->addWidget(clientLabel_);
     logs->addWidget(clientLog_, 1);
     layout->addWidget(logPanel_, 1);
     clearLogs_ = makeTextButton(this, QStringLiteral("B_Clear_WS_026"), QString());
@@ -250,8 +245,8 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
     clientEvents.sendProgress = bar1_->progress();
     clientEvents.receiveProgress = bar2_->progress();
     client_ = std::make_unique<sync::SyncClient>(nav_.ctx().db, *state_, clientEvents);
+    client_->setSummaryWording(sync::SummaryWording::Interface);
     retranslate();
-    retranslate(portuguese());
 
     connect(exit, &QToolButton::clicked, this, [this] { Exit_Tab_SyncClick(); });
     connect(startServer_, &QPushButton::clicked, this, [this] { B_START_SERVER_010Click(); });
@@ -266,8 +261,6 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
     connect(&nav_, &Navigator::pageChanged, this,
             [this](Page now, Page before) { pageChanged(now, before); });
     connect(&nav_, &Navigator::lockFired, this, [this] { lockFired(); });
-    connect(&nav_, &Navigator::languageChosen, this,
-            [this](TLanguage language, bool) { retranslate(language == LangPT); });
 }
 
 SyncPage::~SyncPage() {
@@ -295,29 +288,46 @@ void SyncPage::retranslate() {
     findIp_->setText(tr("Find Local IP"));
     scan_->setText(tr("Find Server on the local network"));
     clearLogs_->setText(tr("Clear Logs"));
-}
-
-bool SyncPage::portuguese() const {
-    return nav_.ctx().language == LangPT;
-}
-
-void SyncPage::retranslate(bool pt) {
-    stopServer_->setText(pick(pt, "Parar Servidor", "Stop Server"));
-    const QString idle =
-        idleStopMs_ > 0 ? QString::number(idleStopMs_ / 60000.0, 'g', 3) : QString();
-    if (idle.isEmpty()) {
-        lockNote_->setText(pick(pt,
-                                "O servidor para quando o Karvel bloqueia, e pergunta antes de "
-                                "atender cada novo endereço.",
-                                "The server stops when Karvel locks, and asks before it answers "
-                                "each new address."));
+    stopServer_->setText(tr("Stop Server"));
+    portLabel_->setText(tr("Port server:"));
+    sendRecords_->setText(tr("Send records"));
+    requestRecords_->setText(tr("Request records"));
+    testLabel_->setText(tr("Test string"));
+    sendHello_->setText(tr("Send test string"));
+    serverLabel_->setText(tr("Server"));
+    clientLabel_->setText(tr("Client"));
+    showServerStatus();
+    showHostRole();
+    if (idleStopMs_ > 0) {
+        lockNote_->setText(tr("The server stops when Karvel locks or after %1 minutes without a "
+                              "request, and asks before it answers each new address.")
+                               .arg(idleMinutes()));
     } else {
-        lockNote_->setText(pick(pt,
-                                "O servidor para quando o Karvel bloqueia ou passa %1 minutos sem "
-                                "pedidos, e pergunta antes de atender cada novo endereço.",
-                                "The server stops when Karvel locks or after %1 minutes without a "
-                                "request, and asks before it answers each new address.")
-                               .arg(idle));
+        lockNote_->setText(
+            tr("The server stops when Karvel locks, and asks before it answers "
+               "each new address."));
+    }
+}
+
+QString SyncPage::idleMinutes() const {
+    return QString::number(idleStopMs_ / 60000.0, 'g', 3);
+}
+
+void SyncPage::showServerStatus() {
+    status_->setText(server_->isListening() ? tr("Working as server") : tr("Not connected"));
+}
+
+void SyncPage::showHostRole() {
+    switch (hostRole_) {
+        case HostRole::Unknown:
+            hostLabel_->setText(tr("Server:"));
+            break;
+        case HostRole::Client:
+            hostLabel_->setText(tr("Client: "));
+            break;
+        case HostRole::Server:
+            hostLabel_->setText(tr("Server: "));
+            break;
     }
 }
 
@@ -375,22 +385,15 @@ void SyncPage::pageChanged(Page now, Page before) {
 }
 
 void SyncPage::lockFired() {
-    const bool pt = portuguese();
     withdrawQuestions();
     if (server_->isListening()) {
         Stop_Server();
-        appendLog(serverLog_,
-                  pick(pt, "Servidor: o bloqueio do Karvel parou o servidor.",
-                       "Server: Karvel's lock stopped the server."),
-                  LogLevel::Always);
+        appendLog(serverLog_, tr("Server: Karvel's lock stopped the server."), LogLevel::Always);
     }
     if (clientWorker_.joinable()) {
         cutByLock_ = true;
         cancelFullSync();
-        appendLog(clientLog_,
-                  pick(pt, "Cliente: o bloqueio do Karvel interrompeu a sincronização.",
-                       "Client: Karvel's lock cut the sync off."),
-                  LogLevel::Always);
+        appendLog(clientLog_, tr("Client: Karvel's lock cut the sync off."), LogLevel::Always);
     }
 }
 
@@ -403,22 +406,15 @@ void SyncPage::askApproval(const QHostAddress& peer) {
     // Asked for a run that has ended meanwhile: nobody waits for the answer.
     if (!server_->isListening()) return;
     const QString address = peer.toString();
-    const bool pt = portuguese();
     auto id = std::make_shared<int>(0);
     *id = nav_.ctx().dialogs.askLater(
-        pick(pt, "Permitir que %1 leia e altere os registos?",
-             "Allow %1 to read and change the records?")
-            .arg(address),
-        [this, peer, address, id, pt](bool yes) {
+        tr("Allow %1 to read and change the records?").arg(address),
+        [this, peer, address, id](bool yes) {
             openQuestions_.remove(*id);
             server_->answerApproval(peer, yes);
             appendLog(serverLog_,
-                      yes ? pick(pt, "Servidor: %1 pode ler e alterar os registos.",
-                                 "Server: %1 may read and change the records.")
-                                .arg(address)
-                          : pick(pt, "Servidor: %1 recusado até o servidor voltar a arrancar.",
-                                 "Server: %1 refused until the server starts again.")
-                                .arg(address),
+                      yes ? tr("Server: %1 may read and change the records.").arg(address)
+                          : tr("Server: %1 refused until the server starts again.").arg(address),
                       LogLevel::Always);
         });
     // A scripted answer may have come already.
@@ -432,11 +428,8 @@ void SyncPage::checkIdleStop() {
     }
     if (idleStopMs_ <= 0 || server_->msSinceLastRequest() < idleStopMs_) return;
     Stop_Server();
-    const bool pt = portuguese();
     appendLog(serverLog_,
-              pick(pt, "Servidor: parado ao fim de %1 minutos sem pedidos.",
-                   "Server: stopped after %1 minutes without a request.")
-                  .arg(QString::number(idleStopMs_ / 60000.0, 'g', 3)),
+              tr("Server: stopped after %1 minutes without a request.").arg(idleMinutes()),
               LogLevel::Always);
 }
 
@@ -468,17 +461,17 @@ void SyncPage::Start_Server() {
     B_Clear_WS_026Click();
     const QString portText = port_->text();
     server_->start(sync::portFromText(portText), portText, listenAddress_);
-    appendLog(serverLog_, QStringLiteral("Server: Server started, waiting for connections..."),
+    appendLog(serverLog_, tr("Server: Server started, waiting for connections..."),
               LogLevel::Always);
-    status_->setText(QStringLiteral("Working as server"));
+    showServerStatus();
     idleCheck_->start();
 }
 
 void SyncPage::Stop_Server() {
-    status_->setText(QStringLiteral("Not connected"));
-    appendLog(serverLog_, QStringLiteral("Server: Server stopped."), LogLevel::Always);
+    appendLog(serverLog_, tr("Server: Server stopped."), LogLevel::Always);
     withdrawQuestions();
     server_->stop();
+    showServerStatus();
     idleCheck_->stop();
 }
 
@@ -523,7 +516,7 @@ void SyncPage::B_START_SYNC_011Click() {
     if (clientRunning_) return;
     const QString ip = serverIp_->currentText();
     if (!sync::IsValidIPv4(ip)) {
-        message(QStringLiteral("IP inválido"));
+        message(tr("Invalid IP"));
         return;
     }
     B_Clear_WS_026Click();
@@ -536,11 +529,12 @@ void SyncPage::B_START_SYNC_011Click() {
         return;
     }
     if (!sync::Check4Server(ip, port, memoSink(clientLog_))) {
-        message(QStringLiteral("Não foi encontrado o Servidor no IP: ") + ip +
-                QStringLiteral("\r\nUtilize a opção, ") + scan_->text() +
-                QStringLiteral(", e volte a tentar o sincronismo se o servidor for encontrado"
-                               "\r\nCertifique-se que a aplicação Windows está na mesma rede do "
-                               "dispositivo Android (LAN ou WiFi)"));
+        message(tr("Server not found at IP: %1").arg(ip) + QStringLiteral("\r\n") +
+                tr("Use the option, %1, and try the sync again if the server is found")
+                    .arg(scan_->text()) +
+                QStringLiteral("\r\n") +
+                tr("Make sure the Windows application is on the same network as the Android "
+                   "device (LAN or WiFi)"));
         return;
     }
     setClientRunning(true);
@@ -558,9 +552,7 @@ void SyncPage::B_START_SYNC_011Click() {
     // Every record goes to the server and its records come in: a new address is the user's call.
     auto id = std::make_shared<int>(0);
     *id = nav_.ctx().dialogs.askLater(
-        pick(portuguese(), "Sincronizar com %1 (enviar todos os registos e receber os dele)?",
-             "Sync with %1 (send every record and receive its records)?")
-            .arg(ip),
+        tr("Sync with %1 (send every record and receive its records)?").arg(ip),
         [this, id, ip, portText](bool yes) {
             openQuestions_.remove(*id);
             if (yes && !closing_ && !nav_.isLocked()) {
@@ -591,7 +583,7 @@ void SyncPage::finishFullSync(const sync::FullSyncResult& result, const QString&
     using Outcome = sync::FullSyncResult::Outcome;
     if (result.outcome != Outcome::Synced) {
         if (result.earlierConnectionStuck) message(QStringLiteral("2"));
-        message(QStringLiteral("Não foi possível ligar ao servidor"));
+        message(tr("Could not connect to the server"));
         return;
     }
     try {
@@ -600,20 +592,18 @@ void SyncPage::finishFullSync(const sync::FullSyncResult& result, const QString&
         // Then the next sync asks again.
     }
     if (result.mergeFailures > 0) {
-        message(pick(portuguese(), "%1 registos recebidos não puderam ser gravados. O primeiro: %2",
-                     "%1 received records could not be saved. The first: %2")
+        message(tr("%1 received records could not be saved. The first: %2")
                     .arg(result.mergeFailures)
                     .arg(result.firstMergeFailure));
     }
     message(result.sendResult + QStringLiteral("\r\n") + result.receiveResult);
-    if (result.disconnectFailed)
-        message(QStringLiteral("Não foi possível desconectar do servidor"));
+    if (result.disconnectFailed) message(tr("Could not disconnect from the server"));
 }
 
 void SyncPage::B_SEND_RECORDSClick() {
     if (clientRunning_) return;
     if (!sync::IsValidIPv4(serverIp_->currentText())) {
-        message(QStringLiteral("IP inválido"));
+        message(tr("Invalid IP"));
         return;
     }
     B_Clear_WS_026Click();
@@ -645,7 +635,8 @@ void SyncPage::B_Find_IP_012Click() {
     const QString ips = sync::GetWindowsLocalIPAddress(addressSource_(), memoSink(clientLog_));
     PopulateComboEdit_IP(serverIp_, ips);
     if (serverIp_->count() > 1) {
-        hostLabel_->setText(QStringLiteral("Client: "));
+        hostRole_ = HostRole::Client;
+        showHostRole();
         const int index = LocateAndSelectIP(serverIp_, QStringLiteral("192"));
         if (index >= 0) serverIp_->setCurrentIndex(index);
     }
@@ -654,7 +645,7 @@ void SyncPage::B_Find_IP_012Click() {
 void SyncPage::B_Scan4Server_013Click() {
     const QString ip = serverIp_->currentText();
     if (!sync::IsValidIPv4(ip)) {
-        message(QStringLiteral("IP inválido"));
+        message(tr("Invalid IP"));
         state_->servicePort = false;
         return;
     }
@@ -675,7 +666,7 @@ void SyncPage::B_Scan4Server_013Click() {
 
 void SyncPage::scanFinished(const QString& address) {
     if (!sync::IsValidIPv4(address)) {
-        message(QStringLiteral("Server not found!"));
+        message(tr("Server not found!"));
         return;
     }
     serverIp_->clear();
@@ -686,8 +677,9 @@ void SyncPage::scanFinished(const QString& address) {
     } catch (const Error&) {
         return;
     }
-    hostLabel_->setText(QStringLiteral("Server: "));
-    message(QStringLiteral("Server found at IP ") + address);
+    hostRole_ = HostRole::Server;
+    showHostRole();
+    message(tr("Server found at IP %1").arg(address));
 }
 
 }  // namespace karvel

@@ -92,7 +92,7 @@ class SyncPage : public QWidget {
     // How long the server may go without a request before it stops by itself; 0 = never.
     void setIdleStop(int ms) {
         idleStopMs_ = ms;
-        retranslate(portuguese());
+        retranslate();
     }
 
   private:
@@ -100,8 +100,11 @@ class SyncPage : public QWidget {
     void openTab();
     void pageChanged(Page now, Page before);
     void lockFired();
-    void retranslate(bool portuguese);
-    bool portuguese() const;
+    // The idle stop's limit in minutes, as the note and the log say it.
+    QString idleMinutes() const;
+    // L_WS_Status and l_host in the language installed, for what the page is doing.
+    void showServerStatus();
+    void showHostRole();
     void askApproval(const QHostAddress& peer);
     void withdrawQuestions();
     void checkIdleStop();
@@ -124,6 +127,13 @@ class SyncPage : public QWidget {
     QProgressBar* progress2_;
     QLineEdit* port_;
     QLabel* hostLabel_;
+    QLabel* portLabel_;
+    QLabel* testLabel_;
+    QLabel* serverLabel_;
+    QLabel* clientLabel_;
+    // What l_host calls the address: as made, after finding several local ones, after a scan.
+    enum class HostRole { Unknown, Client, Server };
+    HostRole hostRole_ = HostRole::Unknown;
     QComboBox* serverIp_;
     QPushButton* startServer_;
     QPushButton* stopServer_;
