@@ -173,31 +173,31 @@
     <name>HealthCommand</name>
     <message>
         <source>Weak passwords: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Weak passwords: %1</translation>
     </message>
     <message>
         <source>Reused passwords: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Reused passwords: %1</translation>
     </message>
     <message>
         <source>Records not changed for a year: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Records not changed for a year: %1</translation>
     </message>
     <message>
         <source>Breached passwords: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Breached passwords: %1</translation>
     </message>
     <message>
         <source>Breached passwords: not checked (no --breached file)</source>
-        <translation type="unfinished"></translation>
+        <translation>Breached passwords: not checked (no --breached file)</translation>
     </message>
     <message>
         <source>--format takes text or csv, not %1</source>
-        <translation type="unfinished"></translation>
+        <translation>--format takes text or csv, not %1</translation>
     </message>
     <message>
         <source>Checking</source>
-        <translation type="unfinished"></translation>
+        <translation>Checking</translation>
     </message>
 </context>
 <context>
@@ -712,15 +712,15 @@ at least 8 characters and 3 of the following conditions: uppercase, lowercase, n
     <name>TotpCommand</name>
     <message>
         <source>totp needs the words of a search that finds one record</source>
-        <translation type="unfinished"></translation>
+        <translation>totp needs the words of a search that finds one record</translation>
     </message>
     <message>
         <source>No record found by the search holds a one-time code.</source>
-        <translation type="unfinished"></translation>
+        <translation>No record found by the search holds a one-time code.</translation>
     </message>
     <message>
         <source>%1 records found by the search hold a one-time code; narrow the search to one of them:</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 records found by the search hold a one-time code; narrow the search to one of them:</translation>
     </message>
 </context>
 <context>
@@ -1121,6 +1121,138 @@ Security options:<byte value="xd"/>
     <message>
         <source>Clear Logs</source>
         <translation>Clear Logs</translation>
+    </message>
+    <message>
+        <source>Stop Server</source>
+        <translation>Stop Server</translation>
+    </message>
+    <message>
+        <source>Port server:</source>
+        <translation>Port server:</translation>
+    </message>
+    <message>
+        <source>Send records</source>
+        <translation>Send records</translation>
+    </message>
+    <message>
+        <source>Request records</source>
+        <translation>Request records</translation>
+    </message>
+    <message>
+        <source>Test string</source>
+        <translation>Test string</translation>
+    </message>
+    <message>
+        <source>Send test string</source>
+        <translation>Send test string</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Client</source>
+        <translation>Client</translation>
+    </message>
+    <message>
+        <source>The server stops when Karvel locks or after %1 minutes without a request, and asks before it answers each new address.</source>
+        <translation>The server stops when Karvel locks or after %1 minutes without a request, and asks before it answers each new address.</translation>
+    </message>
+    <message>
+        <source>The server stops when Karvel locks, and asks before it answers each new address.</source>
+        <translation>The server stops when Karvel locks, and asks before it answers each new address.</translation>
+    </message>
+    <message>
+        <source>Working as server</source>
+        <translation>Working as server</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>Server:</source>
+        <translation>Server:</translation>
+    </message>
+    <message>
+        <source>Client: </source>
+        <translation>Client: </translation>
+    </message>
+    <message>
+        <source>Server: </source>
+        <translation>Server: </translation>
+    </message>
+    <message>
+        <source>Server: Karvel&apos;s lock stopped the server.</source>
+        <translation>Server: Karvel&apos;s lock stopped the server.</translation>
+    </message>
+    <message>
+        <source>Client: Karvel&apos;s lock cut the sync off.</source>
+        <translation>Client: Karvel&apos;s lock cut the sync off.</translation>
+    </message>
+    <message>
+        <source>Allow %1 to read and change the records?</source>
+        <translation>Allow %1 to read and change the records?</translation>
+    </message>
+    <message>
+        <source>Server: %1 may read and change the records.</source>
+        <translation>Server: %1 may read and change the records.</translation>
+    </message>
+    <message>
+        <source>Server: %1 refused until the server starts again.</source>
+        <translation>Server: %1 refused until the server starts again.</translation>
+    </message>
+    <message>
+        <source>Server: stopped after %1 minutes without a request.</source>
+        <translation>Server: stopped after %1 minutes without a request.</translation>
+    </message>
+    <message>
+        <source>Server: Server started, waiting for connections...</source>
+        <translation>Server: Server started, waiting for connections...</translation>
+    </message>
+    <message>
+        <source>Server: Server stopped.</source>
+        <translation>Server: Server stopped.</translation>
+    </message>
+    <message>
+        <source>Invalid IP</source>
+        <translation>Invalid IP</translation>
+    </message>
+    <message>
+        <source>Server not found at IP: %1</source>
+        <translation>Server not found at IP: %1</translation>
+    </message>
+    <message>
+        <source>Use the option, %1, and try the sync again if the server is found</source>
+        <translation>Use the option, %1, and try the sync again if the server is found</translation>
+    </message>
+    <message>
+        <source>Make sure the Windows application is on the same network as the Android device (LAN or WiFi)</source>
+        <translation>Make sure the Windows application is on the same network as the Android device (LAN or WiFi)</translation>
+    </message>
+    <message>
+        <source>Sync with %1 (send every record and receive its records)?</source>
+        <translation>Sync with %1 (send every record and receive its records)?</translation>
+    </message>
+    <message>
+        <source>Could not connect to the server</source>
+        <translation>Could not connect to the server</translation>
+    </message>
+    <message>
+        <source>%1 received records could not be saved. The first: %2</source>
+        <translation>%1 received records could not be saved. The first: %2</translation>
+    </message>
+    <message>
+        <source>Could not disconnect from the server</source>
+        <translation>Could not disconnect from the server</translation>
+    </message>
+    <message>
+        <source>Server not found!</source>
+        <translation>Server not found!</translation>
+    </message>
+    <message>
+        <source>Server found at IP %1</source>
+        <translation>Server found at IP %1</translation>
     </message>
 </context>
 <context>

@@ -1122,6 +1122,138 @@ Opções de segurança:<byte value="xd"/>
         <source>Clear Logs</source>
         <translation>Limpar Logs</translation>
     </message>
+    <message>
+        <source>Stop Server</source>
+        <translation>Parar Servidor</translation>
+    </message>
+    <message>
+        <source>Port server:</source>
+        <translation>Porta do servidor:</translation>
+    </message>
+    <message>
+        <source>Send records</source>
+        <translation>Enviar registos</translation>
+    </message>
+    <message>
+        <source>Request records</source>
+        <translation>Pedir registos</translation>
+    </message>
+    <message>
+        <source>Test string</source>
+        <translation>Texto de teste</translation>
+    </message>
+    <message>
+        <source>Send test string</source>
+        <translation>Enviar texto de teste</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Servidor</translation>
+    </message>
+    <message>
+        <source>Client</source>
+        <translation>Cliente</translation>
+    </message>
+    <message>
+        <source>The server stops when Karvel locks or after %1 minutes without a request, and asks before it answers each new address.</source>
+        <translation>O servidor para quando o Karvel bloqueia ou passa %1 minutos sem pedidos, e pergunta antes de atender cada novo endereço.</translation>
+    </message>
+    <message>
+        <source>The server stops when Karvel locks, and asks before it answers each new address.</source>
+        <translation>O servidor para quando o Karvel bloqueia, e pergunta antes de atender cada novo endereço.</translation>
+    </message>
+    <message>
+        <source>Working as server</source>
+        <translation>A funcionar como servidor</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Não ligado</translation>
+    </message>
+    <message>
+        <source>Server:</source>
+        <translation>Servidor:</translation>
+    </message>
+    <message>
+        <source>Client: </source>
+        <translation>Cliente: </translation>
+    </message>
+    <message>
+        <source>Server: </source>
+        <translation>Servidor: </translation>
+    </message>
+    <message>
+        <source>Server: Karvel&apos;s lock stopped the server.</source>
+        <translation>Servidor: o bloqueio do Karvel parou o servidor.</translation>
+    </message>
+    <message>
+        <source>Client: Karvel&apos;s lock cut the sync off.</source>
+        <translation>Cliente: o bloqueio do Karvel interrompeu a sincronização.</translation>
+    </message>
+    <message>
+        <source>Allow %1 to read and change the records?</source>
+        <translation>Permitir que %1 leia e altere os registos?</translation>
+    </message>
+    <message>
+        <source>Server: %1 may read and change the records.</source>
+        <translation>Servidor: %1 pode ler e alterar os registos.</translation>
+    </message>
+    <message>
+        <source>Server: %1 refused until the server starts again.</source>
+        <translation>Servidor: %1 recusado até o servidor voltar a arrancar.</translation>
+    </message>
+    <message>
+        <source>Server: stopped after %1 minutes without a request.</source>
+        <translation>Servidor: parado ao fim de %1 minutos sem pedidos.</translation>
+    </message>
+    <message>
+        <source>Server: Server started, waiting for connections...</source>
+        <translation>Servidor: Servidor iniciado, à espera de ligações...</translation>
+    </message>
+    <message>
+        <source>Server: Server stopped.</source>
+        <translation>Servidor: Servidor parado.</translation>
+    </message>
+    <message>
+        <source>Invalid IP</source>
+        <translation>IP inválido</translation>
+    </message>
+    <message>
+        <source>Server not found at IP: %1</source>
+        <translation>Não foi encontrado o Servidor no IP: %1</translation>
+    </message>
+    <message>
+        <source>Use the option, %1, and try the sync again if the server is found</source>
+        <translation>Utilize a opção, %1, e volte a tentar o sincronismo se o servidor for encontrado</translation>
+    </message>
+    <message>
+        <source>Make sure the Windows application is on the same network as the Android device (LAN or WiFi)</source>
+        <translation>Certifique-se que a aplicação Windows está na mesma rede do dispositivo Android (LAN ou WiFi)</translation>
+    </message>
+    <message>
+        <source>Sync with %1 (send every record and receive its records)?</source>
+        <translation>Sincronizar com %1 (enviar todos os registos e receber os dele)?</translation>
+    </message>
+    <message>
+        <source>Could not connect to the server</source>
+        <translation>Não foi possível ligar ao servidor</translation>
+    </message>
+    <message>
+        <source>%1 received records could not be saved. The first: %2</source>
+        <translation>%1 registos recebidos não puderam ser gravados. O primeiro: %2</translation>
+    </message>
+    <message>
+        <source>Could not disconnect from the server</source>
+        <translation>Não foi possível desconectar do servidor</translation>
+    </message>
+    <message>
+        <source>Server not found!</source>
+        <translation>Servidor não encontrado!</translation>
+    </message>
+    <message>
+        <source>Server found at IP %1</source>
+        <translation>Servidor encontrado no IP %1</translation>
+    </message>
 </context>
 <context>
     <name>karvel::UpdatePage</name>
