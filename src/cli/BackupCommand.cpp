@@ -4,7 +4,6 @@
 #include "cli/CliContext.h"
 #include "cli/MaintenanceArgs.h"
 #include "maintenance/Backup.h"
-#include "platform/Error.h"
 
 namespace karvel::cli {
 
@@ -15,14 +14,9 @@ int runBackup(CliContext& ctx, const QStringList& args) {
     if (!parseCommandArgs("backup", args, 0, {QStringLiteral("--dir")}, parsed)) return kUsage;
     const QString folder = parsed.values.value(
         QStringLiteral("--dir"), QFileInfo(ctx.vaultPath).dir().filePath(QStringLiteral("karvel")));
-    if (!ctx.openVault()) return kFailure;
-    try {
-        printOut(BackupSQLCipherDatabaseWithAPI(ctx.db, folder, ctx.log));
-        return kSuccess;
-    } catch (const Error& e) {
-        printError(QStringLiteral("Backup failed: ") + e.message());
-        return kFailure;
-    }
+    ctx.openVault();
+    printOut(BackupSQLCipherDatabaseWithAPI(ctx.db, folder, ctx.log));
+    return kSuccess;
 }
 
 const CommandRegistrar registrar(
@@ -31,7 +25,7 @@ const CommandRegistrar registrar(
      "Writes karvel_yyyymmddhhnnss.db, keyed like the vault, into D (default: the\n"
      "folder karvel beside the vault file, created when missing) and prints its path.\n"
      "Refuses a file that exists already. Reads the master password first.",
-     runBackup});
+     runBackup, "Backup failed: "});
 
 }  // namespace
 

@@ -146,28 +146,20 @@ QString CliContext::readPassword(const QString& prompt) {
     return trimControl(QString::fromUtf8(line.data(), qsizetype(line.size())));
 }
 
-bool CliContext::openVault() {
-    if (!QFile::exists(vaultPath)) {
-        printError(QStringLiteral("No vault at ") + vaultPath);
-        return false;
-    }
+void CliContext::openVault() {
+    if (!QFile::exists(vaultPath)) throw Error(QStringLiteral("No vault at ") + vaultPath);
     const QString password = readPassword(QStringLiteral("Password: "));
-    if (checkMasterPassword(password, nullptr) == MasterPasswordProblem::TooWeak) {
-        printError(messages.strengthRule);
-        return false;
-    }
+    if (checkMasterPassword(password, nullptr) == MasterPasswordProblem::TooWeak)
+        throw Error(messages.strengthRule);
     const OpenOutcome opened =
         CreateDatabase(db, vaultPath, password, messages.incorrectPassword, log);
-    if (!opened.ok) {
-        printError(opened.message);
-        return false;
-    }
+    if (!opened.ok) throw Error(opened.message);
     this->password = password;
     // The vault opened: copies parked under an earlier password by a cut-off change can go.
     for (const QString& removed :
          discardParkedVaultFiles(db, passwordWorkFolder(config.sharedFolder)))
         logLine(log, QStringLiteral("Removed ") + removed);
-    return true;
+    vaultOpen = true;
 }
 
 ParsedArgs parseArgs(const QStringList& args, const QStringList& valueOptions,

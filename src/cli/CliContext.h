@@ -23,7 +23,8 @@ struct CliContext {
     LoginMessages messages;
     LogSink log;
     Database db;
-    QString password;  // the master password once openVault() succeeded
+    QString password;        // the master password once openVault() succeeded
+    bool vaultOpen = false;  // from then on a failure is the command's own (Command::failed)
 
     // Reads one password: from the terminal with echo off (back on when the prompt is
     // interrupted), or one line of standard input. The result is trimmed like the login trims.
@@ -31,9 +32,9 @@ struct CliContext {
     QString readPassword(const QString& prompt);
 
     // Opens the existing vault the way the first login does, then removes the copies that a
-    // cut-off password change parked. On failure the message is written to standard error and
-    // false is returned. Never creates a vault.
-    bool openVault();
+    // cut-off password change parked. Throws Error with the reason when the vault cannot be
+    // opened. Never creates a vault.
+    void openVault();
 };
 
 // Prints one line to standard error / standard output. On a terminal, control characters show as
@@ -44,12 +45,17 @@ void printOut(const QString& text);
 // A log line to standard error, its line breaks kept, escaped on a terminal like the above.
 void printLogLine(const QString& text);
 
-// A command of the tool. run() receives the arguments after the command name.
+// A command of the tool. run() receives the arguments after the command name and returns the exit
+// status; it prints its own usage mistakes (kUsage). Failures are thrown as Error: the dispatcher
+// prints the message on standard error and ends with kFailure. Once the vault is open, the message
+// follows the command's `failed` label ("Backup failed: "), since it is the operation that failed;
+// before that (reading a password, opening the vault) and without a label it stands alone.
 struct Command {
     const char* name;
     const char* summary;
     const char* usage;  // the command's own --help text
     int (*run)(CliContext& ctx, const QStringList& args);
+    const char* failed = nullptr;
 };
 
 // Commands register themselves from their own files.

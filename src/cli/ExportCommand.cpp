@@ -2,7 +2,6 @@
 #include "cli/MaintenanceArgs.h"
 #include "cli/ProgressLine.h"
 #include "maintenance/CsvExport.h"
-#include "platform/Error.h"
 
 namespace karvel::cli {
 
@@ -12,24 +11,18 @@ int runExport(CliContext& ctx, const QStringList& args) {
     ParsedArgs parsed;
     const QString spreadsheetSafe = QStringLiteral("--spreadsheet-safe");
     if (!parseCommandArgs("export", args, 1, {}, parsed, {spreadsheetSafe})) return kUsage;
-    if (!ctx.openVault()) return kFailure;
+    ctx.openVault();
     const QString file = parsed.positionals.first();
     const CsvExportUse use =
         parsed.flags.contains(spreadsheetSafe) ? CsvExportUse::Spreadsheet : CsvExportUse::Import;
     ProgressLine progress(QStringLiteral("Exporting"));
-    try {
-        const int written = ExportVaultToCSV(
-            ctx.db, file, [&progress](qint64 done, qint64 total) { progress.update(done, total); },
-            use, StreamLock::ReleasedBetweenBatches);
-        progress.finish();
-        printOut(QStringLiteral("Records exported: ") + QString::number(written) +
-                 QStringLiteral(" to ") + file);
-        return kSuccess;
-    } catch (const Error& e) {
-        progress.finish();
-        printError(QStringLiteral("Export failed: ") + e.message());
-        return kFailure;
-    }
+    const int written = ExportVaultToCSV(
+        ctx.db, file, [&progress](qint64 done, qint64 total) { progress.update(done, total); }, use,
+        StreamLock::ReleasedBetweenBatches);
+    progress.finish();
+    printOut(QStringLiteral("Records exported: ") + QString::number(written) +
+             QStringLiteral(" to ") + file);
+    return kSuccess;
 }
 
 const CommandRegistrar registrar(
@@ -43,7 +36,7 @@ const CommandRegistrar registrar(
      "--spreadsheet-safe writes a copy for viewing instead, where such values\n"
      "begin with ' and show as text. That copy is not for import: the import\n"
      "would keep the added '.",
-     runExport});
+     runExport, "Export failed: "});
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 #include "cli/MaintenanceArgs.h"
 #include "cli/ProgressLine.h"
 #include "maintenance/CsvImport.h"
-#include "platform/Error.h"
 
 namespace karvel::cli {
 
@@ -21,22 +20,16 @@ int runImport(CliContext& ctx, const QStringList& args) {
             return kUsage;
         }
     }
-    if (!ctx.openVault()) return kFailure;
+    ctx.openVault();
     // The labels of imported values follow the stored language, as the tool's messages do.
     options.labels = ImportLabels::forLanguage(ctx.language);
     ProgressLine progress(QStringLiteral("Importing"));
     options.progress = [&progress](qint64 done, qint64 total) { progress.update(done, total); };
-    try {
-        const CsvImportResult result = ImportCsvFile(parsed.positionals.first(), ctx.db, options);
-        progress.finish();
-        printOut(importSummary(result));
-        for (const QString& line : importLeftOutReport(result, ctx.language)) printError(line);
-        return kSuccess;
-    } catch (const Error& e) {
-        progress.finish();
-        printError(QStringLiteral("Import failed: ") + e.message());
-        return kFailure;
-    }
+    const CsvImportResult result = ImportCsvFile(parsed.positionals.first(), ctx.db, options);
+    progress.finish();
+    printOut(importSummary(result));
+    for (const QString& line : importLeftOutReport(result, ctx.language)) printError(line);
+    return kSuccess;
 }
 
 const CommandRegistrar registrar(
@@ -49,7 +42,7 @@ const CommandRegistrar registrar(
      "password first. Prints the number of records added and the format; records of\n"
      "Karvel's own format with fewer than 12 fields (skipped) or more (cut to 12)\n"
      "are counted on standard error, with the lines where the first ones start.",
-     runImport});
+     runImport, "Import failed: "});
 
 }  // namespace
 

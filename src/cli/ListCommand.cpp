@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "cli/CliContext.h"
-#include "platform/Error.h"
 #include "platform/TextUtil.h"
 #include "store/RecordListQuery.h"
 
@@ -34,34 +33,25 @@ int runList(CliContext& ctx, const QStringList& args) {
     filter.showDeleted = parsed.flags.contains(QStringLiteral("--deleted"));
     const bool withGuids = parsed.flags.contains(QStringLiteral("--guids"));
 
-    if (!ctx.openVault()) return kFailure;
+    ctx.openVault();
     // Each line goes out as printOut writes it (escaped on a terminal, the bytes as stored
     // elsewhere), a batch of rows at a time, while the vault is read.
     static const bool terminal = ::isatty(STDOUT_FILENO) == 1;
     QByteArray lines;
-    qint64 rows = 0;
-    try {
-        logLine(ctx.log, buildRecordListQuery(filter).sql);
-        rows = streamRecordList(
-            ctx.db, filter,
-            [&](const QString& guid, const QString& description) {
-                const QString text =
-                    withGuids ? guid + QLatin1Char('\t') + description : description;
-                lines.append((terminal ? escapeControls(text) : text).toLocal8Bit().constData());
-                lines.append('\n');
-            },
-            [&] {
-                std::cout.write(lines.constData(), lines.size()).flush();
-                lines.clear();
-            });
-    } catch (const Error& e) {
-        ctx.db.close();
-        printError(QStringLiteral("Error query the table - ") + e.message());
-        return kFailure;
-    }
+    logLine(ctx.log, buildRecordListQuery(filter).sql);
+    const qint64 rows = streamRecordList(
+        ctx.db, filter,
+        [&](const QString& guid, const QString& description) {
+            const QString text = withGuids ? guid + QLatin1Char('\t') + description : description;
+            lines.append((terminal ? escapeControls(text) : text).toLocal8Bit().constData());
+            lines.append('\n');
+        },
+        [&] {
+            std::cout.write(lines.constData(), lines.size()).flush();
+            lines.clear();
+        });
     logLine(ctx.log, rows > 0 ? QString::number(rows) + QStringLiteral(" records found.")
                               : QStringLiteral("No records found."));
-    ctx.db.close();
     return kSuccess;
 }
 
@@ -73,7 +63,7 @@ const CommandRegistrar registrar(
      "guid, a tab, description). WORDS, joined with blanks, are the search text: every\n"
      "word must occur, ignoring case and accents. --category and --type match\n"
      "exactly; --deleted lists only deleted records. Reads the master password.",
-     runList});
+     runList, "Error query the table - "});
 
 }  // namespace
 

@@ -9,7 +9,7 @@ namespace {
 int runPasswd(CliContext& ctx, const QStringList& args) {
     ParsedArgs parsed;
     if (!parseCommandArgs("passwd", args, 0, {}, parsed)) return kUsage;
-    if (!ctx.openVault()) return kFailure;
+    ctx.openVault();
     const QString current = ctx.password;
     const QString next = ctx.readPassword(QStringLiteral("New password: "));
     const QString confirmation = ctx.readPassword(QStringLiteral("Confirm: "));

@@ -9,7 +9,7 @@ namespace {
 int runPurge(CliContext& ctx, const QStringList& args) {
     ParsedArgs parsed;
     if (!parseCommandArgs("purge", args, 0, {}, parsed)) return kUsage;
-    if (!ctx.openVault()) return kFailure;
+    ctx.openVault();
     printOut(QStringLiteral("Records purged: ") + QString::number(PurgeDeleted(ctx.db)));
     return kSuccess;
 }
@@ -18,7 +18,7 @@ const CommandRegistrar registrar({"purge", "remove the deleted records for good"
                                   "usage: karvel-cli [--vault PATH] [--password-stdin] purge\n"
                                   "Removes for good every record marked as deleted and prints how "
                                   "many went.\nReads the master password first.",
-                                  runPurge});
+                                  runPurge, "Purge failed: "});
 
 }  // namespace
 

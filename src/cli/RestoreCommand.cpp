@@ -1,7 +1,6 @@
 #include "cli/CliContext.h"
 #include "cli/MaintenanceArgs.h"
 #include "maintenance/Restore.h"
-#include "platform/Error.h"
 
 namespace karvel::cli {
 
@@ -10,17 +9,11 @@ namespace {
 int runRestore(CliContext& ctx, const QStringList& args) {
     ParsedArgs parsed;
     if (!parseCommandArgs("restore", args, 1, {}, parsed)) return kUsage;
-    if (!ctx.openVault()) return kFailure;
-    const QString password = ctx.password;
+    ctx.openVault();
     const QString file = parsed.positionals.first();
-    try {
-        RestoreSQLCipherDatabase(ctx.db, file, password, ctx.log);
-        printOut(QStringLiteral("Database restored successfully from ") + file);
-        return kSuccess;
-    } catch (const Error& e) {
-        printError(QStringLiteral("Restore failed: ") + e.message());
-        return kFailure;
-    }
+    RestoreSQLCipherDatabase(ctx.db, file, ctx.password, ctx.log);
+    printOut(QStringLiteral("Database restored successfully from ") + file);
+    return kSuccess;
 }
 
 const CommandRegistrar registrar(
@@ -29,7 +22,7 @@ const CommandRegistrar registrar(
      "Replaces every record of the vault by the records of FILE, a backup keyed by\n"
      "the master password in force; all or nothing. The settings row stays. Reads\n"
      "the master password first.",
-     runRestore});
+     runRestore, "Restore failed: "});
 
 }  // namespace
 

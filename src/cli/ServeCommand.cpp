@@ -6,7 +6,6 @@
 
 #include "cli/CliContext.h"
 #include "cli/StderrLog.h"
-#include "platform/Error.h"
 #include "sync/AddressFilter.h"
 #include "sync/Protocol.h"
 #include "sync/SyncServer.h"
@@ -61,7 +60,7 @@ int runServe(CliContext& ctx, const QStringList& givenArgs) {
             return kUsage;
         }
     }
-    if (!ctx.openVault()) return kFailure;
+    ctx.openVault();
 
     // The stop signals are blocked in this thread before the server starts any, so every thread
     // inherits the mask and the signals wait for sigwait() below.
@@ -88,12 +87,7 @@ int runServe(CliContext& ctx, const QStringList& givenArgs) {
         server.setAddressFilter(
             [filter = *allowed](const QHostAddress& peer) { return filter.allows(peer); });
     }
-    try {
-        server.start(port, portText, address);
-    } catch (const Error& e) {
-        printError(e.message());
-        return kFailure;
-    }
+    server.start(port, portText, address);
     logLine(log, QStringLiteral("Server: Server started, waiting for connections..."),
             LogLevel::Always);
     printOut(QStringLiteral("listening on port ") + QString::number(server.port()));

@@ -27,7 +27,7 @@ int runSync(CliContext& ctx, const QStringList& args) {
         return kFailure;
     }
     const quint16 port = sync::portFromText(portText);
-    if (!ctx.openVault()) return kFailure;
+    ctx.openVault();
 
     const LogSink log = threadSafeStderrLog(ctx.debug);
     sync::SyncState state;

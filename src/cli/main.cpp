@@ -103,7 +103,10 @@ int main(int argc, char** argv) {
         ctx.db.close();
         return status;
     } catch (const Error& e) {
-        printError(e.message());
+        // The one place where a command's failure is reported.
+        printError(ctx.vaultOpen && command->failed
+                       ? QString::fromUtf8(command->failed) + e.message()
+                       : e.message());
     } catch (const std::exception& e) {
         printError(QString::fromLocal8Bit(e.what()));
     }
