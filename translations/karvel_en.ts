@@ -41,6 +41,10 @@
         <source>Could not write %1: %2</source>
         <translation>Could not write %1: %2</translation>
     </message>
+    <message>
+        <source>This file is for importing into Karvel. It is not safe to open in a spreadsheet as it is: a value that begins with =, +, -, @ or a tab can run as a formula. For viewing, write a copy with karvel-cli export --spreadsheet-safe.</source>
+        <translation>This file is for importing into Karvel. It is not safe to open in a spreadsheet as it is: a value that begins with =, +, -, @ or a tab can run as a formula. For viewing, write a copy with karvel-cli export --spreadsheet-safe.</translation>
+    </message>
 </context>
 <context>
     <name>CsvImport</name>
@@ -59,6 +63,26 @@
     <message>
         <source>Error importing CSV: %1</source>
         <translation>Error importing CSV: %1</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>line %1</translation>
+    </message>
+    <message>
+        <source>lines %1</source>
+        <translation>lines %1</translation>
+    </message>
+    <message>
+        <source>Rows skipped (fewer than 12 fields): %1 (%2)</source>
+        <translation>Rows skipped (fewer than 12 fields): %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Rows cut to their first 12 fields (more than 12): %1 (%2)</source>
+        <translation>Rows cut to their first 12 fields (more than 12): %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Records added: %1 (%2 CSV)</source>
+        <translation>Records added: %1 (%2 CSV)</translation>
     </message>
 </context>
 <context>
@@ -470,6 +494,17 @@ at least 8 characters and 3 of the following conditions: uppercase, lowercase, n
     <message>
         <source>detattach db</source>
         <translation>detattach db</translation>
+    </message>
+    <message>
+        <source>delete main.vault</source>
+        <translation>delete main.vault</translation>
+    </message>
+</context>
+<context>
+    <name>Rfc4180</name>
+    <message>
+        <source>the quotation opened in the record on line %1 is never closed</source>
+        <translation>the quotation opened in the record on line %1 is never closed</translation>
     </message>
 </context>
 <context>
@@ -1022,6 +1057,114 @@ Security options:<byte value="xd"/>
     <message>
         <source>Confirm:</source>
         <translation>Confirm:</translation>
+    </message>
+    <message>
+        <source>Check updates</source>
+        <translation>Check updates</translation>
+    </message>
+    <message>
+        <source>Get DB Path</source>
+        <translation>Get DB Path</translation>
+    </message>
+    <message>
+        <source>Changing the master password…</source>
+        <translation>Changing the master password…</translation>
+    </message>
+    <message>
+        <source>Error: %1</source>
+        <translation>Error: %1</translation>
+    </message>
+    <message>
+        <source>The password could not be changed</source>
+        <translation>The password could not be changed</translation>
+    </message>
+    <message>
+        <source>Password changed successfully</source>
+        <translation>Password changed successfully</translation>
+    </message>
+    <message>
+        <source>Making the backup…</source>
+        <translation>Making the backup…</translation>
+    </message>
+    <message>
+        <source>Backup failed: %1</source>
+        <translation>Backup failed: %1</translation>
+    </message>
+    <message>
+        <source>Backup completed successfully to %1</source>
+        <translation>Backup completed successfully to %1</translation>
+    </message>
+    <message>
+        <source>Select Sqllite File</source>
+        <translation>Select Sqllite File</translation>
+    </message>
+    <message>
+        <source>Sqllite Files (*.db);;All Files (*.*)</source>
+        <translation>Sqllite Files (*.db);;All Files (*.*)</translation>
+    </message>
+    <message>
+        <source>No file was selected</source>
+        <translation>No file was selected</translation>
+    </message>
+    <message>
+        <source>RestoreSQLCipherDatabase: %1</source>
+        <translation>RestoreSQLCipherDatabase: %1</translation>
+    </message>
+    <message>
+        <source>Restoring the backup…</source>
+        <translation>Restoring the backup…</translation>
+    </message>
+    <message>
+        <source>Restore failed: %1</source>
+        <translation>Restore failed: %1</translation>
+    </message>
+    <message>
+        <source>Database restored successfully from %1</source>
+        <translation>Database restored successfully from %1</translation>
+    </message>
+    <message>
+        <source>Removing the deleted records…</source>
+        <translation>Removing the deleted records…</translation>
+    </message>
+    <message>
+        <source>Select CSV File</source>
+        <translation>Select CSV File</translation>
+    </message>
+    <message>
+        <source>CSV Files (*.csv);;All Files (*.*)</source>
+        <translation>CSV Files (*.csv);;All Files (*.*)</translation>
+    </message>
+    <message>
+        <source>No file selected.</source>
+        <translation>No file selected.</translation>
+    </message>
+    <message>
+        <source>Importing records…</source>
+        <translation>Importing records…</translation>
+    </message>
+    <message>
+        <source>Import failed: %1</source>
+        <translation>Import failed: %1</translation>
+    </message>
+    <message>
+        <source>Import completed successfully.</source>
+        <translation>Import completed successfully.</translation>
+    </message>
+    <message>
+        <source>Export to CSV File</source>
+        <translation>Export to CSV File</translation>
+    </message>
+    <message>
+        <source>Exporting records…</source>
+        <translation>Exporting records…</translation>
+    </message>
+    <message>
+        <source>Export failed: %1</source>
+        <translation>Export failed: %1</translation>
+    </message>
+    <message>
+        <source>Export completed successfully: %1 records written to %2</source>
+        <translation>Export completed successfully: %1 records written to %2</translation>
     </message>
 </context>
 <context>

@@ -41,6 +41,10 @@
         <source>Could not write %1: %2</source>
         <translation>Não foi possível escrever %1: %2</translation>
     </message>
+    <message>
+        <source>This file is for importing into Karvel. It is not safe to open in a spreadsheet as it is: a value that begins with =, +, -, @ or a tab can run as a formula. For viewing, write a copy with karvel-cli export --spreadsheet-safe.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CsvImport</name>
@@ -59,6 +63,26 @@
     <message>
         <source>Error importing CSV: %1</source>
         <translation>Erro ao importar o CSV: %1</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>lines %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rows skipped (fewer than 12 fields): %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rows cut to their first 12 fields (more than 12): %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Records added: %1 (%2 CSV)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -173,31 +197,31 @@
     <name>HealthCommand</name>
     <message>
         <source>Weak passwords: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Palavras-passe fracas: %1</translation>
     </message>
     <message>
         <source>Reused passwords: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Palavras-passe repetidas: %1</translation>
     </message>
     <message>
         <source>Records not changed for a year: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Registos sem alterações há um ano: %1</translation>
     </message>
     <message>
         <source>Breached passwords: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Palavras-passe divulgadas: %1</translation>
     </message>
     <message>
         <source>Breached passwords: not checked (no --breached file)</source>
-        <translation type="unfinished"></translation>
+        <translation>Palavras-passe divulgadas: não verificadas (sem ficheiro --breached)</translation>
     </message>
     <message>
         <source>--format takes text or csv, not %1</source>
-        <translation type="unfinished"></translation>
+        <translation>--format aceita text ou csv, não %1</translation>
     </message>
     <message>
         <source>Checking</source>
-        <translation type="unfinished"></translation>
+        <translation>A verificar</translation>
     </message>
 </context>
 <context>
@@ -471,6 +495,17 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
         <source>detattach db</source>
         <translation>desanexar a base de dados</translation>
     </message>
+    <message>
+        <source>delete main.vault</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Rfc4180</name>
+    <message>
+        <source>the quotation opened in the record on line %1 is never closed</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SyncClient</name>
@@ -712,15 +747,15 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     <name>TotpCommand</name>
     <message>
         <source>totp needs the words of a search that finds one record</source>
-        <translation type="unfinished"></translation>
+        <translation>o totp precisa das palavras de uma pesquisa que encontre um registo</translation>
     </message>
     <message>
         <source>No record found by the search holds a one-time code.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nenhum registo encontrado pela pesquisa tem um código de uso único.</translation>
     </message>
     <message>
         <source>%1 records found by the search hold a one-time code; narrow the search to one of them:</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 registos encontrados pela pesquisa têm um código de uso único; restrinja a pesquisa a um deles:</translation>
     </message>
 </context>
 <context>
@@ -1022,6 +1057,114 @@ Opções de segurança:<byte value="xd"/>
     <message>
         <source>Confirm:</source>
         <translation>Confirmar:</translation>
+    </message>
+    <message>
+        <source>Check updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get DB Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changing the master password…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password could not be changed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password changed successfully</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Making the backup…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backup failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backup completed successfully to %1</source>
+        <translation type="unfinished">Cópia de segurança concluída com sucesso em %1</translation>
+    </message>
+    <message>
+        <source>Select Sqllite File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sqllite Files (*.db);;All Files (*.*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No file was selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RestoreSQLCipherDatabase: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restoring the backup…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Database restored successfully from %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Removing the deleted records…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select CSV File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV Files (*.csv);;All Files (*.*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No file selected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Importing records…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import completed successfully.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export to CSV File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting records…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export completed successfully: %1 records written to %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
