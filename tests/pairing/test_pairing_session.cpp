@@ -11,7 +11,7 @@
 #include "pairing/PeerStore.h"
 #include "platform/Error.h"
 #include "store/Database.h"
-#include "tests/support/TestVault.h"
+#include "tests/pairing/TwoVaults.h"
 
 using namespace karvel;
 using namespace karvel::pairing;
@@ -338,14 +338,11 @@ void TestPairingSession::oddLinesFailTheExchange() {
 }
 
 void TestPairingSession::bothSidesStoreEachOther() {
-    test::TestVault homeVault;
-    test::TestVault officeVault;
-    Database homeDb;
-    Database officeDb;
-    homeVault.create(homeDb);
-    officeVault.create(officeDb);
-    const Identity home = loadOrCreateIdentity(homeDb);
-    const Identity office = loadOrCreateIdentity(officeDb);
+    test::TwoVaults v;
+    const Identity& home = v.home;
+    const Identity& office = v.office;
+    Database& homeDb = v.homeDb;
+    Database& officeDb = v.officeDb;
 
     Exchange x(QStringLiteral("999999"), home, office);
     x.open(QStringLiteral("999999"));

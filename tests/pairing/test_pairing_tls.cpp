@@ -10,7 +10,7 @@
 #include "pairing/PairingTls.h"
 #include "pairing/PeerStore.h"
 #include "store/Database.h"
-#include "tests/support/TestVault.h"
+#include "tests/pairing/TwoVaults.h"
 
 using namespace karvel;
 using namespace karvel::pairing;
@@ -34,6 +34,7 @@ struct Shower {
             session =
                 PairingSession::shower(this->code, identity, peerSeen, QStringLiteral("home"));
             channel = std::make_unique<PairingChannel>(socket, session.get());
+            channel->setTimeLimit(timeLimitMs);
             QObject::connect(channel.get(), &PairingChannel::finished, socket,
                              &QAbstractSocket::disconnectFromHost);
             channel->start();
@@ -44,6 +45,7 @@ struct Shower {
 
     const Identity& identity;
     PairingCode& code;
+    int timeLimitMs = PairingChannel::kDefaultTimeLimitMs;
     QSslServer server;
     QPointer<QSslSocket> socket;
     QSslCertificate peerSeen;
@@ -125,6 +127,8 @@ class TestPairingTls : public QObject {
     void pairsOverTls13AndBothStoreTheOther();
     void wrongCodeStoresNothing();
     void relayWithItsOwnCertificatesFailsOnBothSides();
+    void strayPeerGivesTheCodeBack_data();
+    void strayPeerGivesTheCodeBack();
 
   private:
     Identity home_;
@@ -140,14 +144,11 @@ void TestPairingTls::initTestCase() {
 }
 
 void TestPairingTls::pairsOverTls13AndBothStoreTheOther() {
-    test::TestVault homeVault;
-    test::TestVault officeVault;
-    Database homeDb;
-    Database officeDb;
-    homeVault.create(homeDb);
-    officeVault.create(officeDb);
-    const Identity home = loadOrCreateIdentity(homeDb);
-    const Identity office = loadOrCreateIdentity(officeDb);
+    test::TwoVaults v;
+    const Identity& home = v.home;
+    const Identity& office = v.office;
+    Database& homeDb = v.homeDb;
+    Database& officeDb = v.officeDb;
 
     PairingCode code;
     Shower shower(home, code);
@@ -205,6 +206,44 @@ void TestPairingTls::relayWithItsOwnCertificatesFailsOnBothSides() {
     QCOMPARE(shower.session->failure(), Failure::WrongCode);
     QCOMPARE(joiner.session->failure(), Failure::WrongCode);
     QCOMPARE(code.triesLeft(), 2);
+}
+
+void TestPairingTls::strayPeerGivesTheCodeBack_data() {
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<bool>("leaves");
+    QTest::addColumn<Failure>("failure");
+    const QByteArray hello =
+        R"({"pair":"hello","version":1,"nonce":"00112233445566778899aabbccddeeff"})"
+        "\r\n";
+    QTest::newRow("says hello, then nothing") << hello << false << Failure::TimedOut;
+    QTest::newRow("says hello and leaves") << hello << true << Failure::Closed;
+    QTest::newRow("line over the limit")
+        << hello + QByteArray(PairingChannel::kMaxLineBytes + 10, 'x') << false
+        << Failure::Protocol;
+}
+
+void TestPairingTls::strayPeerGivesTheCodeBack() {
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, leaves);
+    QFETCH(Failure, failure);
+    PairingCode code;
+    Shower shower(home_, code);
+    // A short limit only where it is what the row tests; elsewhere the limit must not come first.
+    shower.timeLimitMs = failure == Failure::TimedOut ? 2000 : kWaitMs;
+    QVERIFY(shower.listen());
+    QSslSocket stray;
+    stray.setSslConfiguration(pairingTlsConfiguration(office_, TlsSide::Connecting));
+    QObject::connect(&stray, &QSslSocket::encrypted, &stray, [&] {
+        stray.write(sent);
+        if (leaves) stray.disconnectFromHost();
+    });
+    stray.connectToHostEncrypted(kHome.toString(), shower.server.serverPort());
+    QTRY_VERIFY_WITH_TIMEOUT(shower.done(), kWaitMs);
+
+    QCOMPARE(shower.session->failure(), failure);
+    // No tag was shown: no try spent, and the code is free for the real computer.
+    QCOMPARE(code.triesLeft(), 3);
+    QVERIFY(code.claim());
 }
 
 QTEST_GUILESS_MAIN(TestPairingTls)
