@@ -4,7 +4,6 @@
 
 #include "app/Dialogs.h"
 #include "i18n/Language.h"
-#include "i18n/Translations.h"
 #include "platform/Config.h"
 #include "store/Database.h"
 
@@ -17,7 +16,6 @@ struct AppContext {
     Config config;
     Dialogs& dialogs;
     Database db;
-    Translations translations;
     TLanguage language = LangPT;
     LoginMessages messages;  // empty until the first UpdateUI
 

@@ -7,16 +7,9 @@
 #include <QTranslator>
 #include <memory>
 
-#include "app/AppContext.h"
+#include "i18n/Interface.h"
 
 namespace karvel {
-
-namespace {
-
-constexpr int kYesRow = 48;
-constexpr int kNoRow = 49;
-
-}  // namespace
 
 void QtDialogs::message(const QString& text) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Karvel"), text, QMessageBox::Ok,
@@ -32,12 +25,8 @@ QMessageBox* QtDialogs::makeQuestion(const QString& text) const {
     // The question may quote names and texts from files: never markup.
     box->setTextFormat(Qt::PlainText);
     box->setDefaultButton(QMessageBox::No);
-    if (context_) {
-        box->button(QMessageBox::Yes)
-            ->setText(context_->translations.text(kYesRow, context_->language));
-        box->button(QMessageBox::No)
-            ->setText(context_->translations.text(kNoRow, context_->language));
-    }
+    box->button(QMessageBox::Yes)->setText(tr("Yes"));
+    box->button(QMessageBox::No)->setText(tr("No"));
     return box;
 }
 
@@ -68,8 +57,8 @@ void QtDialogs::withdraw(int id) {
 }
 
 void QtDialogs::applyQtTranslation() const {
-    if (!qtPortuguese_ || !context_) return;
-    const bool wanted = context_->language == LangPT;
+    if (!qtPortuguese_) return;
+    const bool wanted = installedLanguage() == LangPT;
     if (wanted == qtPortugueseInstalled_) return;
     if (wanted) {
         QCoreApplication::installTranslator(qtPortuguese_);

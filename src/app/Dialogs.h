@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -34,15 +35,14 @@ class Dialogs {
     virtual void closeChoosers() {}
 };
 
-struct AppContext;
-
 class QtDialogs : public Dialogs {
+    Q_DECLARE_TR_FUNCTIONS(karvel::QtDialogs)
+
   public:
     explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
-    // The questions' Yes/No captions follow the context's interface language, and so does Qt's
+    // The questions' Yes/No captions follow the installed interface language, and so does Qt's
     // own translation (the file choosers' texts) while a chooser is open.
-    void setContext(const AppContext* context) { context_ = context; }
     void setQtTranslation(QTranslator* portuguese) { qtPortuguese_ = portuguese; }
     // The question box of askYesNo, not yet shown; the caller owns it.
     QMessageBox* makeQuestion(const QString& text) const;
@@ -61,7 +61,6 @@ class QtDialogs : public Dialogs {
     QString choose(QFileDialog& chooser);
 
     QWidget* parent_;
-    const AppContext* context_ = nullptr;
     QHash<int, QPointer<QMessageBox>> openQuestions_;
     QPointer<QFileDialog> chooser_;
     int lastQuestion_ = 0;

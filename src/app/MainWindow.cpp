@@ -11,12 +11,10 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QShortcut>
 #include <QStackedWidget>
-#include <QTextEdit>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -38,7 +36,6 @@
 #include "app/pages/SyncPage.h"
 #include "app/pages/UpdatePage.h"
 #include "i18n/Interface.h"
-#include "i18n/UpdateStatus.h"
 #include "maintenance/DebugLog.h"
 #include "platform/Error.h"
 #include "platform/VersionInfo.h"
@@ -228,10 +225,6 @@ void MainWindow::FormCreate() {
     SetGlobalFont(this);
     debugVisibility(false);
 
-    ctx_.translations.InitializeTranslations(
-        updateStatusText(LangPT, ctx_.versionText, ctx_.remoteVersionText, ctx_.updatePending),
-        updateStatusText(LangEN, ctx_.versionText, ctx_.remoteVersionText, ctx_.updatePending));
-
     intro_->selectFirstPage();
     Assign_AnimateImageOpacity_to_all_images();
 
@@ -352,27 +345,16 @@ void MainWindow::connectHelpIcons() {
 
 void MainWindow::UpdateUI(TLanguage language) {
     installLanguage(language);
-    for (int row = 0; row < Translations::kFilledRows; ++row) {
-        const QString name = Translations::controlName(row);
-        if (name.isEmpty()) continue;
-        QWidget* control = findChild<QWidget*>(name);
-        if (!control) continue;
-        const QString text = ctx_.translations.text(row, language);
-        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-            button->setText(text);
-        } else if (auto* label = qobject_cast<QLabel*>(control)) {
-            label->setText(text);
-        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
-            plain->setPlainText(text);
-        } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
-            rich->setPlainText(text);
-        }
-    }
-    ctx_.messages = loginMessages();
-    sync_->retranslate();
+    // Each page sets its own texts, now rather than at the LanguageChange event Qt posts.
+    login_->retranslate();
+    update_->retranslate();
+    list_->retranslate();
+    editor_->retranslate();
     maintenance_->retranslate();
-    list_->applyLanguage(language);
-    login_->applyLanguage(language);
+    sql_->retranslate();
+    sync_->retranslate();
+    intro_->retranslate();
+    ctx_.messages = loginMessages();
 }
 
 void MainWindow::saveLanguage(TLanguage language) {

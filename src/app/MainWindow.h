@@ -63,7 +63,8 @@ class MainWindow : public QMainWindow {
     SyncPage* syncPage() const { return sync_; }
     IntroPage* introPage() const { return intro_; }
 
-    // Applies one language's texts to every captioned control and to the three login messages.
+    // The one switch of the interface language: installs it, then every page sets its texts
+    // again and the three login messages follow.
     void UpdateUI(TLanguage language);
 
     // Steps of the first login that belong to other pages.

@@ -73,7 +73,6 @@ int main(int argc, char** argv) {
         dialogs.message(e.message());
     }
     karvel::AppContext context(std::move(config), dialogs);
-    dialogs.setContext(&context);
     if (haveQtPortuguese) dialogs.setQtTranslation(&qtPortuguese);
     karvel::MainWindow window(context);
     dialogs.setParent(&window);

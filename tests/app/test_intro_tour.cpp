@@ -19,6 +19,23 @@ QVariant storedSwitch(TestApp& app) {
         .value(0);
 }
 
+// The tour in Portuguese, the language a test starts in.
+const QString kTitles[] = {QStringLiteral("A sua segurança é a nossa prioridade."),
+                           QStringLiteral("Sincronize os seus dados"),
+                           QStringLiteral("Seguranças, restauro, importação e exportação"),
+                           QStringLiteral("Funcionalidades do Karvel"),
+                           QStringLiteral("Ficha inteligente"),
+                           QStringLiteral("Acerca do Karvel")};
+const QString kOpenings[] = {
+    QStringLiteral("A nossa aplicação utiliza CipherSQL com encriptação AES-256 para proteger os "
+                   "seus dados sensíveis."),
+    QStringLiteral("A sincronização funciona entre o telemóvel e o "),
+    QStringLiteral("O Karvel efetua  backup e restore, no dispositivo local"),
+    QStringLiteral("As funcionalidades do Karvel incluem:"),
+    QStringLiteral("Os nomes dos campos são personalizáveis."),
+    QStringLiteral("O Karvel é um cofre pessoal de palavras-passe"),
+};
+
 void clickArrow(TestApp& app, int page, const char* direction) {
     const QString name =
         QStringLiteral("Image_Intro_%1_%2").arg(page).arg(QLatin1String(direction));
@@ -52,16 +69,18 @@ void TestIntroTour::pagesArrowsAndTexts() {
                  page > 1);
         QCOMPARE(bool(tab->findChild<QWidget*>(QStringLiteral("Image_Intro_%1_Next").arg(page))),
                  page < 6);
-        // Title and text are rows 29 + 2(page-1) and the one after.
-        const int row = 29 + 2 * (page - 1);
-        const auto* title = tab->findChild<QLabel*>(Translations::controlName(row));
-        const auto* text = tab->findChild<QPlainTextEdit*>(Translations::controlName(row + 1));
+        // Each page's title and text, named by their place in the tour.
+        const int number = 29 + 2 * (page - 1);
+        const auto* title = tab->findChild<QLabel*>(
+            QStringLiteral("L_Intro_%1a_%2").arg(page).arg(number, 3, 10, QLatin1Char('0')));
+        const auto* text = tab->findChild<QPlainTextEdit*>(
+            QStringLiteral("L_Intro_%1b_%2").arg(page).arg(number + 1, 3, 10, QLatin1Char('0')));
         QVERIFY(title && text);
-        QCOMPARE(title->text(), app.ctx.translations.text(row, LangPT));
+        QCOMPARE(title->text(), kTitles[page - 1]);
+        QVERIFY2(text->toPlainText().startsWith(kOpenings[page - 1]),
+                 qPrintable(text->toPlainText()));
         // The memo keeps line breaks as plain new lines.
-        QCOMPARE(text->toPlainText(),
-                 app.ctx.translations.text(row + 1, LangPT).replace(QLatin1String("\r\n"), "\n"));
-        QVERIFY(!text->toPlainText().isEmpty());
+        QVERIFY(!text->toPlainText().contains(QLatin1Char('\r')));
     }
     // No page but the login page shows before the vault is open.
     app.window->showHelp(1);

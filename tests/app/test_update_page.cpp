@@ -140,7 +140,7 @@ void TestUpdatePage::startPage() {
     QCOMPARE(app.ctx.updatePending, pending);
     QCOMPARE(currentPage(app),
              pending ? QStringLiteral("Tab_Update") : QStringLiteral("Tab_Login"));
-    QCOMPARE(statusLabel(app), updateStatusText(LangPT, app.ctx.versionText, remote, pending));
+    QCOMPARE(statusLabel(app), updateStatusText(app.ctx.versionText, remote, pending));
     // The update page ignores the back key.
     quint16 escape = 27;
     app.window->FormKeyUp(escape);
@@ -164,13 +164,12 @@ void TestUpdatePage::flagsSwitchTheStatusText() {
     QCOMPARE(control<QPushButton>(app, "b_cancel_update")->text(), QStringLiteral("Cancelar"));
     QTest::mouseClick(control<QToolButton>(app, "Button6"), Qt::LeftButton);
     QCOMPARE(statusLabel(app),
-             updateStatusText(LangEN, app.ctx.versionText, QStringLiteral("9999.1.1"), true));
+             updateStatusText(app.ctx.versionText, QStringLiteral("9999.1.1"), true));
     QCOMPARE(control<QPushButton>(app, "b_cancel_update")->text(), QStringLiteral("Cancel"));
-    QCOMPARE(control<QPushButton>(app, "b_update_045")->text(),
-             app.ctx.translations.text(45, LangEN));
+    QCOMPARE(control<QPushButton>(app, "b_update_045")->text(), QStringLiteral("Update"));
     QTest::mouseClick(control<QToolButton>(app, "Button3"), Qt::LeftButton);
     QCOMPARE(statusLabel(app),
-             updateStatusText(LangPT, app.ctx.versionText, QStringLiteral("9999.1.1"), true));
+             updateStatusText(app.ctx.versionText, QStringLiteral("9999.1.1"), true));
     QCOMPARE(control<QPushButton>(app, "b_cancel_update")->text(), QStringLiteral("Cancelar"));
     QCOMPARE(currentPage(app), QStringLiteral("Tab_Update"));
 }
@@ -223,7 +222,7 @@ void TestUpdatePage::updateOutcomes_data() {
         << QStringLiteral("(names the folder, made below)");
     QTest::newRow("build for a package manager")
         << "karvel 9999.1.1 " + ours << int(Setting::Packaged)
-        << updateBlockedText(LangPT, true, QString());
+        << updateBlockedText(true, QString());
 }
 
 void TestUpdatePage::updateOutcomes() {
@@ -257,8 +256,7 @@ void TestUpdatePage::updateOutcomes() {
             config.canWrite = [dir = copy.folder.path()](const QString& path) {
                 return QFileInfo(path).absoluteFilePath() != QFileInfo(dir).absoluteFilePath();
             };
-            message =
-                updateBlockedText(LangPT, false, QFileInfo(copy.folder.path()).absoluteFilePath());
+            message = updateBlockedText(false, QFileInfo(copy.folder.path()).absoluteFilePath());
             break;
         case Setting::Packaged:
             config.packaged = true;

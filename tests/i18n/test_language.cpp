@@ -3,9 +3,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/pages/IntroPage.h"
 #include "i18n/Interface.h"
 #include "i18n/Language.h"
-#include "i18n/Translations.h"
 #include "i18n/UpdateStatus.h"
 #include "platform/Error.h"
 #include "platform/VersionInfo.h"
@@ -31,7 +31,8 @@ class TestLanguage : public QObject {
     void codes();
     void loginMessagesFollowTheInstalledLanguage_data();
     void loginMessagesFollowTheInstalledLanguage();
-    void tableRows();
+    void syncHelpQuotesThePortugueseCaptions_data();
+    void syncHelpQuotesThePortugueseCaptions();
     void updateStatusTexts();
     void versionText();
 };
@@ -141,75 +142,52 @@ void TestLanguage::loginMessagesFollowTheInstalledLanguage() {
     installLanguage(LangPT);
 }
 
-void TestLanguage::tableRows() {
-    Translations t;
-    t.InitializeTranslations(QStringLiteral("status pt"), QStringLiteral("status en"));
-    QCOMPARE(t.text(0, LangPT), QStringLiteral("Confirmar"));
-    QCOMPARE(t.text(0, LangEN), QStringLiteral("Confirm"));
-    QCOMPARE(t.text(43, LangPT), t.text(27, LangPT));
-    QCOMPARE(t.text(43, LangEN), QStringLiteral("Karvel - Simple and Safe"));
-    QCOMPARE(t.text(44, LangEN), QStringLiteral("status en"));
-    QCOMPARE(t.text(46, LangEN), QStringLiteral("Export"));
-    QCOMPARE(t.text(47, LangPT), QStringLiteral("Continuar sem atualizar"));
-    QCOMPARE(t.text(47, LangEN), QStringLiteral("Continue without updating"));
-    QCOMPARE(Translations::controlName(47), QStringLiteral("b_continue_047"));
-    QCOMPARE(t.text(50, LangPT), QString());
-    QCOMPARE(Translations::controlName(4), QString());
-    QCOMPARE(Translations::controlName(45), QStringLiteral("b_update_045"));
-    for (int row = 0; row < Translations::kFilledRows; ++row) {
-        QVERIFY2(!t.text(row, LangPT).isEmpty() && !t.text(row, LangEN).isEmpty(),
-                 qPrintable(QString::number(row)));
-        const QString name = Translations::controlName(row);
-        if (!name.isEmpty())
-            QVERIFY(name.endsWith(QStringLiteral("%1").arg(row, 3, 10, QLatin1Char('0'))));
-    }
-    QCOMPARE(t.text(48, LangPT), QStringLiteral("Sim"));
-    QCOMPARE(t.text(49, LangPT), QStringLiteral("Não"));
-    QCOMPARE(t.text(48, LangEN), QStringLiteral("Yes"));
-    QCOMPARE(t.text(49, LangEN), QStringLiteral("No"));
+void TestLanguage::syncHelpQuotesThePortugueseCaptions_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("opening");
+    QTest::newRow("pt") << int(LangPT) << QStringLiteral("A sincronização funciona entre");
+    QTest::newRow("en") << int(LangEN) << QStringLiteral("Sync works between");
+}
+
+void TestLanguage::syncHelpQuotesThePortugueseCaptions() {
+    QFETCH(int, language);
+    QFETCH(QString, opening);
+    installLanguage(TLanguage(language));
+    const QString help = IntroPage::syncHelp();
+    installLanguage(LangPT);
+    QVERIFY(help.startsWith(opening));
 #ifndef Q_OS_WIN
-    // Elsewhere no caption and no help prose names Windows.
-    QCOMPARE(t.text(10, LangPT), QStringLiteral("Iniciar Servidor"));
-    QCOMPARE(t.text(10, LangEN), QStringLiteral("Start Server"));
+    // Elsewhere the help names no system the program does not run on.
+    QVERIFY(!help.contains(QStringLiteral("Windows")));
     const QString startServer = QStringLiteral("Iniciar Servidor\r\n");
-    for (TLanguage lang : {LangPT, LangEN}) {
-        for (int row = 0; row < Translations::kRows; ++row)
-            QVERIFY2(!t.text(row, lang).contains(QStringLiteral("Windows")),
-                     qPrintable(QString::number(row)));
-    }
 #else
     const QString startServer = QStringLiteral("Iniciar Servidor Windows\r\n");
 #endif
-    // Both languages quote the sync buttons by their initial Portuguese captions.
-    for (TLanguage lang : {LangPT, LangEN}) {
-        const QString help = t.text(32, lang);
-        QVERIFY(help.contains(startServer));
-        QVERIFY(help.endsWith(QStringLiteral(
-            "\r\n\r\n  - Encontrar IP local\r\n  - Encontrar o Servidor na rede local")));
-        QVERIFY(help.contains(QStringLiteral("Sincronizar com o Servidor\r\n\r\n")));
-    }
-    QVERIFY(t.text(30, LangPT)
-                .startsWith(QStringLiteral("A nossa aplicação utiliza CipherSQL com encriptação "
-                                           "AES-256 para proteger os seus dados sensíveis.")));
-    QVERIFY(
-        t.text(34, LangEN)
-            .startsWith(QStringLiteral("Karvel performs backup and restore on the local device")));
+    // Both languages quote the sync buttons by their first Portuguese captions.
+    QVERIFY(help.contains(startServer));
+    QVERIFY(help.endsWith(QStringLiteral(
+        "\r\n\r\n  - Encontrar IP local\r\n  - Encontrar o Servidor na rede local")));
+    QVERIFY(help.contains(QStringLiteral("Sincronizar com o Servidor\r\n\r\n")));
 }
 
 void TestLanguage::updateStatusTexts() {
-    QCOMPARE(updateStatusText(LangEN, QStringLiteral("1.0"), QString(), false),
+    installLanguage(LangEN);
+    QCOMPARE(updateStatusText(QStringLiteral("1.0"), QString(), false),
              QStringLiteral("Error checking avaliable updates\r\n"));
-    QCOMPARE(
-        updateStatusText(LangPT, QStringLiteral("2024.10.99"), QStringLiteral("2024.10.99"), false),
-        QStringLiteral("O programa está atualizado\r\nVersão local: 2024.10.99\r\nVersão remota: "
-                       "2024.10.99\r\n\r\n"));
-    QCOMPARE(updateStatusText(LangEN, QStringLiteral("1"), QStringLiteral("2"), true),
+    QCOMPARE(updateStatusText(QStringLiteral("1"), QStringLiteral("2"), true),
              QStringLiteral("There is a new version avaliable\r\nLocal version: 1\r\nRemote "
                             "version: 2\r\n\r\nUpdate "
                             "to use keep using Karvel"));
-    QVERIFY(updateStatusText(LangPT, QStringLiteral("1"), QStringLiteral("2"), true)
+    QCOMPARE(updateStatusText(QStringLiteral("1"), QStringLiteral("2"), true,
+                              UpdateStatusUse::CheckUpdatesMessage),
+             updateStatusText(QStringLiteral("1"), QStringLiteral("2"), true));
+    installLanguage(LangPT);
+    QCOMPARE(updateStatusText(QStringLiteral("2024.10.99"), QStringLiteral("2024.10.99"), false),
+             QStringLiteral("O programa está atualizado\r\nVersão local: 2024.10.99\r\nVersão "
+                            "remota: 2024.10.99\r\n\r\n"));
+    QVERIFY(updateStatusText(QStringLiteral("1"), QStringLiteral("2"), true)
                 .endsWith(QStringLiteral("Atualize para continuar a utilizar o Karvel")));
-    QVERIFY(updateStatusText(LangPT, QStringLiteral("1"), QStringLiteral("2"), true,
+    QVERIFY(updateStatusText(QStringLiteral("1"), QStringLiteral("2"), true,
                              UpdateStatusUse::CheckUpdatesMessage)
                 .endsWith(QStringLiteral("Atualize para continuara a utilizar o Karvel")));
 }

@@ -4,9 +4,8 @@
 #include <QTest>
 #include <memory>
 
-#include "app/AppContext.h"
 #include "app/Dialogs.h"
-#include "tests/support/TestVault.h"
+#include "i18n/Interface.h"
 
 using namespace karvel;
 
@@ -25,14 +24,11 @@ class TestQuestionButtons : public QObject {
         QFETCH(int, language);
         QFETCH(QString, yes);
         QFETCH(QString, no);
-        test::TestVault vault;
         QtDialogs dialogs;
-        AppContext context(vault.config(), dialogs);
-        context.translations.InitializeTranslations(QString(), QString());
-        context.language = TLanguage(language);
-        dialogs.setContext(&context);
+        installLanguage(TLanguage(language));
         const std::unique_ptr<QMessageBox> box(
             dialogs.makeQuestion(QStringLiteral("Deseja gravar as alterações?")));
+        installLanguage(LangPT);
         QCOMPARE(box->text(), QStringLiteral("Deseja gravar as alterações?"));
         QCOMPARE(box->button(QMessageBox::Yes)->text(), yes);
         QCOMPARE(box->button(QMessageBox::No)->text(), no);

@@ -19,6 +19,7 @@
 #include "app/MainWindow.h"
 #include "app/pages/MaintenancePage.h"
 #include "app/pages/SqlConsolePage.h"
+#include "i18n/Interface.h"
 #include "i18n/UpdateStatus.h"
 #include "maintenance/CsvExport.h"
 #include "maintenance/DebugLog.h"
@@ -481,9 +482,8 @@ class TestMaintenancePages : public QObject {
 
         s.click("b_CheckUpdates");
         QCOMPARE(s.dialogs().messages.last(),
-                 updateStatusText(s.app->ctx.language, s.app->ctx.versionText,
-                                  s.app->ctx.remoteVersionText, s.app->ctx.updatePending,
-                                  UpdateStatusUse::CheckUpdatesMessage));
+                 updateStatusText(s.app->ctx.versionText, s.app->ctx.remoteVersionText,
+                                  s.app->ctx.updatePending, UpdateStatusUse::CheckUpdatesMessage));
 
         s.db().exec(QStringLiteral("UPDATE settings SET server = 'kept'"));
         s.setDebug(true);
@@ -559,7 +559,9 @@ class TestMaintenancePages : public QObject {
         memo->setPlainText(
             QStringLiteral("UPDATE vault SET description = 'changed'; "
                            "UPDATE vault SET notes = 'both ran'"));
+        installLanguage(LangEN);
         s.click("b_sql_exec");
+        installLanguage(LangPT);
         QCOMPARE(s.dialogs().messages.last(), QStringLiteral("Dataset did not open successfully."));
         QCOMPARE(label->text(), QStringLiteral("Registos: 0"));
         QCOMPARE(s.grid(), lastGrid);

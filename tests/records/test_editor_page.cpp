@@ -17,6 +17,7 @@
 
 #include "app/pages/EditorPage.h"
 #include "app/pages/RecordListPage.h"
+#include "i18n/Interface.h"
 #include "store/RecordCursor.h"
 #include "tests/records/RecordsFixture.h"
 
@@ -112,6 +113,8 @@ void TestEditorPage::init() {
 }
 
 void TestEditorPage::cleanup() {
+    // A test that pins English texts chose English; the next one starts in Portuguese again.
+    installLanguage(LangPT);
     app_.reset();
     vault_.reset();
 }
@@ -196,6 +199,7 @@ void TestEditorPage::failingAddStaysOnTheList() {
     RecordsApp& app = *app_;
     app.ctx.db.exec(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE INSERT ON vault BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    installLanguage(LangEN);
     app.click("b_add");
     QCOMPARE(app.dialogs.messages, QStringList{"Error adding a record - refused"});
     QCOMPARE(app.page(), QStringLiteral("Tab_Main"));

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/pages/RecordListPage.h"
+#include "i18n/Interface.h"
 #include "store/RecordCursor.h"
 #include "tests/records/RecordsFixture.h"
 
@@ -48,6 +49,8 @@ void selectEntry(QComboBox* combo, const QString& text) {
 class TestRecordListPage : public QObject {
     Q_OBJECT
   private slots:
+    // Tests that pin English texts choose English; the next one starts in Portuguese again.
+    void cleanup() { installLanguage(LangPT); }
     void listAfterLogin();
     void emptyVault();
     void filtersAndSwitch();
@@ -92,6 +95,8 @@ void TestRecordListPage::emptyVault() {
     app.window->recordListPage()->Refresh_Vault();
     QCOMPARE(listedDescriptions(app), QStringList());
     QCOMPARE(app.control<QLabel>("l_records_004")->text(), QStringLiteral("Registos: 0"));
+    installLanguage(LangEN);
+    app.window->recordListPage()->Refresh_Vault();
     const QString log = app.control<QPlainTextEdit>("Memo_Log")->toPlainText();
     QVERIFY(log.endsWith(QStringLiteral("No records found.")));
     QVERIFY(log.contains(QStringLiteral("order by karvel_fold(description), guid")));
@@ -188,6 +193,7 @@ void TestRecordListPage::failingQueryClosesAndReopens() {
     RecordsApp app(vault);
     app.control<QCheckBox>("c_debug_009")->setChecked(true);
     app.ctx.db.exec(QStringLiteral("ALTER TABLE vault RENAME TO vault_away"));
+    installLanguage(LangEN);
     app.window->recordListPage()->Refresh_Vault();
     const QString expected = QStringLiteral("Error query the table - no such table: vault");
     QCOMPARE(app.dialogs.messages, QStringList{expected});
@@ -239,6 +245,7 @@ void TestRecordListPage::debugSwitchShowsEditorMetadata() {
     TestVault vault;
     makeVault(vault, kRecords);
     RecordsApp app(vault);
+    installLanguage(LangEN);
     app.click("b_edit");
     QCOMPARE(app.page(), QStringLiteral("Tab_Edit"));
     QVERIFY(!app.control("l_guid")->isVisible());

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "i18n/Interface.h"
 #include "i18n/UpdateStatus.h"
 #include "platform/VersionInfo.h"
 #include "tests/update/LocalHttpServer.h"
@@ -223,10 +224,12 @@ void TestVersionCheck::statusTexts() {
     QFETCH(bool, pending);
     QFETCH(bool, checkUpdates);
     QFETCH(QString, text);
-    QCOMPARE(updateStatusText(
-                 TLanguage(language), QStringLiteral("2024.10.102"), remote, pending,
-                 checkUpdates ? UpdateStatusUse::CheckUpdatesMessage : UpdateStatusUse::UpdatePage),
-             text);
+    installLanguage(TLanguage(language));
+    const QString shown = updateStatusText(
+        QStringLiteral("2024.10.102"), remote, pending,
+        checkUpdates ? UpdateStatusUse::CheckUpdatesMessage : UpdateStatusUse::UpdatePage);
+    installLanguage(LangPT);
+    QCOMPARE(shown, text);
 }
 
 void TestVersionCheck::baseUrlSetting_data() {

@@ -29,8 +29,6 @@ namespace karvel {
 
 namespace {
 
-const QString kNeedDescription = QStringLiteral("Indique a descrição");
-
 QWidget* namedBox(QWidget* parent, const QString& name) {
     auto* box = new QWidget(parent);
     box->setObjectName(name);
@@ -106,11 +104,14 @@ EditorPage::EditorPage(Navigator& nav, RecordCursor& records, SecretClipboard& c
         combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
     description_ = new QLineEdit(grid1_);
     description_->setObjectName(QStringLiteral("description"));
-    g1->addWidget(makeLabel(grid1_, QStringLiteral("L_Categoria_005")), 0, 0);
+    categoryLabel_ = makeLabel(grid1_, QStringLiteral("L_Categoria_005"));
+    typeLabel_ = makeLabel(grid1_, QStringLiteral("L_Tipo_006"));
+    descriptionLabel_ = makeLabel(grid1_, QStringLiteral("L_Descricao_007"));
+    g1->addWidget(categoryLabel_, 0, 0);
     g1->addWidget(categories_, 0, 1);
-    g1->addWidget(makeLabel(grid1_, QStringLiteral("L_Tipo_006")), 1, 0);
+    g1->addWidget(typeLabel_, 1, 0);
     g1->addWidget(types_, 1, 1);
-    g1->addWidget(makeLabel(grid1_, QStringLiteral("L_Descricao_007")), 2, 0);
+    g1->addWidget(descriptionLabel_, 2, 0);
     g1->addWidget(description_, 2, 1);
     g1->setColumnStretch(1, 1);
     scrollLayout->addWidget(grid1_);
@@ -137,18 +138,17 @@ EditorPage::EditorPage(Navigator& nav, RecordCursor& records, SecretClipboard& c
         g2->addWidget(eyes_[i], i, 3);
         connect(copy, &QToolButton::clicked, this, [this, copy] { copy1Click(copy); });
     }
-    auto* generate = makeButton(grid2_, QStringLiteral("GeneratePassword"), QStringLiteral("key"),
-                                QStringLiteral("Generate a password"));
-    g2->addWidget(generate, 1, 4);
-    auto* openUrl = makeButton(grid2_, QStringLiteral("open_url"), QStringLiteral("globe"),
-                               QStringLiteral("Open the address"));
-    g2->addWidget(openUrl, 2, 4);
+    generate_ = makeButton(grid2_, QStringLiteral("GeneratePassword"), QStringLiteral("key"));
+    g2->addWidget(generate_, 1, 4);
+    openUrl_ = makeButton(grid2_, QStringLiteral("open_url"), QStringLiteral("globe"));
+    g2->addWidget(openUrl_, 2, 4);
     scrollLayout->addWidget(grid2_);
 
     labelNotas_ = namedBox(layoutScroll_, QStringLiteral("Layout_Label_Notas"));
     labelNotas_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* notesRow = new QHBoxLayout(labelNotas_);
-    notesRow->addWidget(makeLabel(labelNotas_, QStringLiteral("L_Notas_008")));
+    notesLabel_ = makeLabel(labelNotas_, QStringLiteral("L_Notas_008"));
+    notesRow->addWidget(notesLabel_);
     notesRow->addStretch();
     auto* copyNotes = makeButton(labelNotas_, QStringLiteral("copy_notes"), QStringLiteral("copy"));
     notesRow->addWidget(copyNotes);
@@ -211,8 +211,8 @@ EditorPage::EditorPage(Navigator& nav, RecordCursor& records, SecretClipboard& c
     connect(remove, &QToolButton::clicked, this, [this] { b_edit_deleteClick(); });
     connect(cancel, &QToolButton::clicked, this, [this] { b_edit_cancelClick(); });
     connect(save, &QToolButton::clicked, this, [this] { b_saveClick(); });
-    connect(generate, &QToolButton::clicked, this, [this] { GeneratePasswordClick(); });
-    connect(openUrl, &QToolButton::clicked, this, [this] { open_urlClick(); });
+    connect(generate_, &QToolButton::clicked, this, [this] { GeneratePasswordClick(); });
+    connect(openUrl_, &QToolButton::clicked, this, [this] { open_urlClick(); });
     connect(copyNotes, &QToolButton::clicked, this, [this] { copy_notesClick(); });
     connect(timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(&nav_, &Navigator::lockFired, this, [this] { concealForLock(); });
@@ -220,6 +220,16 @@ EditorPage::EditorPage(Navigator& nav, RecordCursor& records, SecretClipboard& c
         if (now == Page::Edit) revealAfterLock();
     });
     applyDebugVisibility(false);
+    retranslate();
+}
+
+void EditorPage::retranslate() {
+    categoryLabel_->setText(tr("Category: "));
+    typeLabel_->setText(tr("Type: "));
+    descriptionLabel_->setText(tr("Description: "));
+    notesLabel_->setText(tr("Notes: "));
+    generate_->setToolTip(tr("Generate a password"));
+    openUrl_->setToolTip(tr("Open the address"));
 }
 
 RecordCursor& EditorPage::cursor() const {
@@ -354,14 +364,10 @@ bool EditorPage::Categories_Have_Changed() {
 void EditorPage::Show_MetaData() {
     const RecordCursor& c = cursor();
     guid_->setText(c.fieldText(QStringLiteral("guid")));
-    created_->setText(QStringLiteral("Created: ") +
-                      metadataText(c.field(QStringLiteral("created_at"))));
-    updated_->setText(QStringLiteral("updated: ") +
-                      metadataText(c.field(QStringLiteral("updated_at"))));
-    deleted_->setText(QStringLiteral("Deleted: ") +
-                      metadataText(c.field(QStringLiteral("deleted_at"))));
-    synced_->setText(QStringLiteral("Synced: ") +
-                     metadataText(c.field(QStringLiteral("synced_at"))));
+    created_->setText(tr("Created: ") + metadataText(c.field(QStringLiteral("created_at"))));
+    updated_->setText(tr("updated: ") + metadataText(c.field(QStringLiteral("updated_at"))));
+    deleted_->setText(tr("Deleted: ") + metadataText(c.field(QStringLiteral("deleted_at"))));
+    synced_->setText(tr("Synced: ") + metadataText(c.field(QStringLiteral("synced_at"))));
 }
 
 void EditorPage::Refresh_Categories_Edit() {
@@ -411,10 +417,10 @@ void EditorPage::b_addClick() {
     record.field4Label = QStringLiteral("other:");
     try {
         cursor().AddRecord(record);
-        logLine(nav_.log(), QStringLiteral("Success adding a record"));
+        logLine(nav_.log(), tr("Success adding a record"));
     } catch (const std::exception& e) {
         ctx.db.close();
-        const QString text = QStringLiteral("Error adding a record - ") + errorText(e);
+        const QString text = tr("Error adding a record - ") + errorText(e);
         logLine(nav_.log(), text);
         ctx.dialogs.message(text);
         return;
@@ -453,7 +459,7 @@ void EditorPage::b_editClick() {
 bool EditorPage::requireDescription() {
     if (!trimControl(description_->text()).isEmpty()) return true;
     description_->setFocus();
-    nav_.ctx().dialogs.message(kNeedDescription);
+    nav_.ctx().dialogs.message(tr("Enter the description"));
     return false;
 }
 
@@ -501,7 +507,7 @@ void EditorPage::Exit_Tab_EditClick() {
     }
     if (c.isEditing()) {
         AskConfirmation(
-            QStringLiteral("Deseja gravar as alterações?"), [this] { Answer_Yes(); },
+            tr("Do you want to save the changes?"), [this] { Answer_Yes(); },
             [this] { Answer_No(); });
         return;
     }
@@ -525,8 +531,8 @@ void EditorPage::Answer_No() {
 
 void EditorPage::b_edit_deleteClick() {
     AskConfirmation(
-        QStringLiteral("Tem a certeza que deseja apagar este registo?"),
-        [this] { DeleteRecord_Yes(); }, [this] { DeleteRecord_No(); });
+        tr("Are you sure you want to delete this record?"), [this] { DeleteRecord_Yes(); },
+        [this] { DeleteRecord_No(); });
 }
 
 void EditorPage::DeleteRecord_Yes() {

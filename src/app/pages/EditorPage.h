@@ -27,6 +27,9 @@ class EditorPage : public QWidget {
   public:
     EditorPage(Navigator& nav, RecordCursor& cursor, SecretClipboard& clipboard);
 
+    // Sets the page's captions in the language installed.
+    void retranslate();
+
     // Where the record list's filters are read.
     void setListFilters(std::function<ListFilters()> filters) { listFilters_ = std::move(filters); }
     // The category and type lists read again (records changed elsewhere).
@@ -130,6 +133,12 @@ class EditorPage : public QWidget {
     QLabel* updated_;
     QLabel* deleted_;
     QLabel* synced_;
+    QLabel* categoryLabel_;
+    QLabel* typeLabel_;
+    QLabel* descriptionLabel_;
+    QLabel* notesLabel_;
+    QToolButton* generate_;
+    QToolButton* openUrl_;
     QWidget* metadata_;
     QWidget* layoutEdit_;
     QWidget* layoutTop_;

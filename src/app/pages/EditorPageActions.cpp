@@ -129,13 +129,13 @@ void EditorPage::open_urlClick() {
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = c.toLower();
     }
     if (!url.startsWith(QLatin1String("http://")) && !url.startsWith(QLatin1String("https://"))) {
-        nav_.ctx().dialogs.message(QStringLiteral("o URL tem que começar por http:// ou https://"));
+        nav_.ctx().dialogs.message(tr("the URL must start with http:// or https://"));
         return;
     }
     try {
         tUrlOpen::Open(url);
     } catch (const std::exception& e) {
-        nav_.ctx().dialogs.message(QStringLiteral("Não foi possível abrir o URL: ") + errorText(e));
+        nav_.ctx().dialogs.message(tr("Could not open the URL: ") + errorText(e));
     }
 }
 

@@ -25,6 +25,20 @@ const char* const kTitles[] = {"L_Intro_1a_029", "L_Intro_2a_031", "L_Intro_3a_0
 const char* const kTexts[] = {"L_Intro_1b_030", "L_Intro_2b_032", "L_Intro_3b_034",
                               "L_Intro_4b_036", "L_Intro_5b_038", "L_Intro_6b_040"};
 
+// The sync page's buttons as they were first captioned, in Portuguese: the sync help quotes them
+// so in both languages.
+#ifdef Q_OS_WIN
+constexpr bool kOnWindows = true;
+#else
+constexpr bool kOnWindows = false;
+#endif
+// Elsewhere the captions and the help name no system the program does not run on.
+const QString kStartServerCaption =
+    kOnWindows ? QStringLiteral("Iniciar Servidor Windows") : QStringLiteral("Iniciar Servidor");
+const QString kStartSyncCaption = QStringLiteral("Sincronizar com o Servidor");
+const QString kFindIpCaption = QStringLiteral("Encontrar IP local");
+const QString kScanCaption = QStringLiteral("Encontrar o Servidor na rede local");
+
 }  // namespace
 
 IntroPage::IntroPage(Navigator& nav) : nav_(nav) {
@@ -51,6 +65,7 @@ IntroPage::IntroPage(Navigator& nav) : nav_(nav) {
         page->setObjectName(QStringLiteral("Tab_Intro_%1").arg(number));
         auto* pageLayout = new QVBoxLayout(page);
         auto* title = makeLabel(page, QString::fromLatin1(kTitles[i]));
+        titles_[size_t(i)] = title;
         title->setAlignment(Qt::AlignCenter);
         title->setWordWrap(true);
         QFont titleFont = title->font();
@@ -62,6 +77,7 @@ IntroPage::IntroPage(Navigator& nav) : nav_(nav) {
         text->setReadOnly(true);
         text->setFrameShape(QFrame::NoFrame);
         text->viewport()->setAutoFillBackground(false);
+        texts_[size_t(i)] = text;
         pageLayout->addWidget(text, 1);
 
         if (number == 6) {
@@ -72,13 +88,13 @@ IntroPage::IntroPage(Navigator& nav) : nav_(nav) {
             startBar_->setObjectName(QStringLiteral("Rectangle15"));
             startBar_->setStyleSheet(QStringLiteral("#Rectangle15 { background: #1e6fd9; }"));
             auto* barLayout = new QHBoxLayout(startBar_);
-            auto* start = makeLabel(startBar_, QStringLiteral("L_Intro_Start_041"));
-            start->setStyleSheet(QStringLiteral("color: white;"));
-            start->setAlignment(Qt::AlignCenter);
-            barLayout->addWidget(start);
+            start_ = makeLabel(startBar_, QStringLiteral("L_Intro_Start_041"));
+            start_->setStyleSheet(QStringLiteral("color: white;"));
+            start_->setAlignment(Qt::AlignCenter);
+            barLayout->addWidget(start_);
             startBar_->setCursor(Qt::PointingHandCursor);
             startBar_->installEventFilter(this);
-            start->installEventFilter(this);
+            start_->installEventFilter(this);
             pageLayout->addWidget(startBar_);
         }
 
@@ -105,6 +121,68 @@ IntroPage::IntroPage(Navigator& nav) : nav_(nav) {
             [this](int index) { nav_.chooseLanguage(index == 1 ? LangEN : LangPT, true); });
     connect(&nav_, &Navigator::helpRequested, this, [this](int number) { selectPage(number); });
     connect(&nav_, &Navigator::tourRequested, this, [this] { startFirstRun(); });
+    retranslate();
+}
+
+QString IntroPage::syncHelp() {
+    const QString nl = QStringLiteral("\r\n");
+    const QString computer = kOnWindows ? tr("Windows computer") : tr("computer");
+    return tr("Sync works between your phone and your %1 without any cloud: your data never "
+              "leaves your devices. The desktop program can be downloaded from "
+              "https://karvel.example.org.\r\n\r\nFirst steps:\r\n- on both devices, click "
+              "the sync icon on the main screen;\r\n- on the %1, click on the following "
+              "button: ")
+               .arg(computer) +
+           kStartServerCaption + nl + tr("- on the Android mobile, click on: ") +
+           kStartSyncCaption + nl + nl +
+           tr("- if this is the first time syncing or if you don’t know the server IP, first use "
+              "the options: ") +
+           nl + nl + QStringLiteral("  - ") + kFindIpCaption + nl + QStringLiteral("  - ") +
+           kScanCaption;
+}
+
+void IntroPage::retranslate() {
+    const QString titles[] = {tr("Your safety is our priority."),
+                              tr("Sync your data"),
+                              tr("Backup, restore, import and export"),
+                              tr("Karvel features"),
+                              tr("Smart entry"),
+                              tr("About Karvel")};
+    const QString texts[] = {
+        tr("Our app uses CipherSQL with AES-256 encryption to protect your sensitive data. "
+           "AES-256 is an encryption standard used worldwide by banks, governments and "
+           "security companies. Even if someone reaches the database file, without your "
+           "unique key the data is unreadable: every page of the file is encrypted. This "
+           "encryption protects your passwords, notes and other records against any "
+           "unauthorised access."),
+        syncHelp(),
+        tr("Karvel performs backup and restore on the local device. Backups stay on your "
+           "device only, with no cloud and no outside server. You can also import records "
+           "from Excel and export them to Excel."),
+        tr("The features of Karvel include:\r\n- search by any field;\r\n- field names of "
+           "your choice;\r\n- automatic hiding of passwords and codes, by keywords in the "
+           "field name;\r\n- a secure password generator;\r\n- copying to the "
+           "clipboard;\r\n- quick opening of addresses that contain "
+           "\"https://\".\r\n\r\nSecurity options:\r\n- the program locks itself when it "
+           "loses the focus or stays inactive;\r\n- whatever was copied to the clipboard is "
+           "cleared when the program ends."),
+        tr("The field names are customizable. Categories and types appear and disappear with "
+           "the records that use them. A value is hidden when its field name contains one of "
+           "these keywords: password, passcode, pin, code, secret, multichannel. The "
+           "password field has a secure password generator, the \"url\" field has a button "
+           "that opens addresses starting with \"https://\", and every field has a copy "
+           "button; what was copied is cleared from the clipboard when the program ends."),
+        tr("Karvel is a personal password vault, simple and safe. Your data lives in a "
+           "single encrypted file on your computer and only syncs directly with your own "
+           "devices, on your local network. For suggestions or help write to "
+           "support@karvel.example.org."),
+    };
+    for (size_t i = 0; i < titles_.size(); ++i) {
+        titles_[i]->setText(titles[i]);
+        texts_[i]->setPlainText(texts[i]);
+    }
+    doNotShowAgain_->setText(tr("Do not show this screen again"));
+    start_->setText(tr("Start"));
 }
 
 void IntroPage::selectFirstPage() {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
+class QPlainTextEdit;
 class QStackedWidget;
 class QToolButton;
 
@@ -20,6 +23,11 @@ class IntroPage : public QWidget {
     QComboBox* languageCombo() const { return languageCombo_; }
     QStackedWidget* tabControlIntro() const { return pages_; }
     QToolButton* exitButton() const { return exit_; }
+
+    // Sets the page's texts in the language installed.
+    void retranslate();
+    // The help about sync, which quotes the sync buttons by their first Portuguese captions.
+    static QString syncHelp();
 
     void selectFirstPage();
     void selectPage(int number);  // 1 to 6
@@ -39,6 +47,9 @@ class IntroPage : public QWidget {
     QComboBox* languageCombo_;
     QCheckBox* doNotShowAgain_;
     QWidget* startBar_;
+    QLabel* start_;
+    std::array<QLabel*, 6> titles_{};
+    std::array<QPlainTextEdit*, 6> texts_{};
 };
 
 }  // namespace karvel

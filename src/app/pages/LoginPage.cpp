@@ -29,7 +29,8 @@ LoginPage::LoginPage(Navigator& nav) : nav_(nav) {
     layout->addWidget(lock, 0, Qt::AlignHCenter);
 
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(makeLabel(this, QStringLiteral("l_karvel_027")), 1);
+    title_ = makeLabel(this, QStringLiteral("l_karvel_027"));
+    titleRow->addWidget(title_, 1);
     auto* pt = makeButton(this, QStringLiteral("Button4"), QStringLiteral("flag-pt"));
     auto* en = makeButton(this, QStringLiteral("Button5"), QStringLiteral("flag-en"));
     titleRow->addWidget(pt);
@@ -39,7 +40,8 @@ LoginPage::LoginPage(Navigator& nav) : nav_(nav) {
     connect(en, &QToolButton::clicked, this, [this] { nav_.chooseLanguage(LangEN, false); });
 
     auto* row1 = new QHBoxLayout;
-    row1->addWidget(makeLabel(this, QStringLiteral("L_Login_Password_001")));
+    passwordLabel_ = makeLabel(this, QStringLiteral("L_Login_Password_001"));
+    row1->addWidget(passwordLabel_);
     password1_ = new QLineEdit(this);
     password1_->setObjectName(QStringLiteral("v_password_1"));
     password1_->setEchoMode(QLineEdit::Password);
@@ -81,6 +83,7 @@ LoginPage::LoginPage(Navigator& nav) : nav_(nav) {
     connect(password1_, &QLineEdit::returnPressed, login_, &QPushButton::click);
     connect(password2_, &QLineEdit::returnPressed, login_, &QPushButton::click);
     connect(eye_, &QToolButton::clicked, this, [this] { b_login_pass_eye_1Click(); });
+    retranslate();
 }
 
 int LoginPage::waitAfterWrongPasswords(int baseMs, int wrong) {
@@ -114,16 +117,22 @@ void LoginPage::showWait() {
     // The next change of the whole seconds shown, or the end.
     const qint64 part = left % 1000;
     waitTimer_->start(int(part > 0 ? part : 1000));
-    applyLanguage(nav_.ctx().language);
+    showWaitText();
     waitLabel_->show();
 }
 
-void LoginPage::applyLanguage(TLanguage language) {
+void LoginPage::retranslate() {
+    title_->setText(tr("Karvel - Simple and Safe"));
+    passwordLabel_->setText(tr("Password:"));
+    confirmLabel_->setText(tr("Confirm"));
+    login_->setText(tr("Confirm"));
+    showWaitText();
+}
+
+void LoginPage::showWaitText() {
     if (!isWaiting()) return;
     const qint64 seconds = (qMax<qint64>(waitEnd_.remainingTime(), 0) + 999) / 1000;
-    waitLabel_->setText((language == LangEN ? QStringLiteral("Try again in %1 s")
-                                            : QStringLiteral("Tente de novo dentro de %1 s"))
-                            .arg(seconds));
+    waitLabel_->setText(tr("Try again in %1 s").arg(seconds));
 }
 
 void LoginPage::setFirstRun(bool firstRun) {

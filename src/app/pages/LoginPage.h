@@ -34,8 +34,8 @@ class LoginPage : public QWidget {
     void B_Login_000Click();
     void b_login_pass_eye_1Click();
 
-    // The countdown's text follows the language.
-    void applyLanguage(TLanguage language);
+    // Sets the page's captions and the countdown in the language installed.
+    void retranslate();
     // While the login waits after a wrong password, the button is off and presses are dropped.
     bool isWaiting() const;
 
@@ -43,6 +43,7 @@ class LoginPage : public QWidget {
     void startWait();
     // Shows the seconds left, or gives the button back when the wait is over.
     void showWait();
+    void showWaitText();
     // Throws when a step after the vault opened fails; opened tells whether it had.
     void firstLogin(bool& opened);
 
@@ -51,6 +52,8 @@ class LoginPage : public QWidget {
     QLineEdit* password2_;
     QWidget* confirmRow_;
     QLabel* confirmLabel_;
+    QLabel* title_;
+    QLabel* passwordLabel_;
     QToolButton* eye_;
     QPushButton* login_;
     QLabel* waitLabel_;

@@ -418,8 +418,8 @@ void MaintenancePage::B_EXPORT_046Click() {
 }
 
 void MaintenancePage::b_CheckUpdatesClick() {
-    ctx().dialogs.message(updateStatusText(ctx().language, ctx().versionText,
-                                           ctx().remoteVersionText, ctx().updatePending,
+    ctx().dialogs.message(updateStatusText(ctx().versionText, ctx().remoteVersionText,
+                                           ctx().updatePending,
                                            UpdateStatusUse::CheckUpdatesMessage));
 }
 

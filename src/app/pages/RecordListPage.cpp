@@ -78,7 +78,8 @@ RecordListPage::RecordListPage(Navigator& nav, RecordCursor& records)
     layout->addLayout(top);
 
     auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(makeLabel(this, QStringLiteral("L_Pesquisa_002")));
+    searchLabel_ = makeLabel(this, QStringLiteral("L_Pesquisa_002"));
+    searchRow->addWidget(searchLabel_);
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("v_pesquisa"));
     searchRow->addWidget(search_, 1);
@@ -176,15 +177,18 @@ RecordListPage::RecordListPage(Navigator& nav, RecordCursor& records)
             });
     connect(cursor_, &RecordCursor::currentRowChanged, this,
             [this](int row) { followCursor(row); });
+    retranslate();
 }
 
 bool RecordListPage::debugSwitchChecked() const {
     return debug_->isChecked();
 }
 
-void RecordListPage::applyLanguage(TLanguage language) {
-    const QString lockNow =
-        language == LangEN ? QStringLiteral("Lock now") : QStringLiteral("Bloquear agora");
+void RecordListPage::retranslate() {
+    searchLabel_->setText(tr("Search:"));
+    showDeleted_->setText(tr("Show deleted"));
+    debug_->setText(tr("Advanced"));
+    const QString lockNow = tr("Lock now");
     // A picture button: the words are its tool tip.
     lockNow_->setToolTip(lockNow);
     lockNow_->setAccessibleName(lockNow);
@@ -232,13 +236,13 @@ void RecordListPage::Refresh_Vault() {
         logLine(log, query.sql);
         cursor_->open(query);
         const int rows = cursor_->rowCount();
-        logLine(log, rows > 0 ? QString::number(rows) + QStringLiteral(" records found.")
-                              : QStringLiteral("No records found."));
-        count_->setText(ctx.translations.text(4, ctx.language) + QString::number(rows));
+        logLine(log, rows > 0 ? tr("%1 records found.").arg(rows) : tr("No records found."));
+        // The count's prefix follows the language at the next refresh only.
+        count_->setText(tr("Records: ") + QString::number(rows));
     } catch (const std::exception& e) {
         // The next statement opens the connection again with the same settings.
         ctx.db.close();
-        const QString text = QStringLiteral("Error query the table - ") + errorText(e);
+        const QString text = tr("Error query the table - ") + errorText(e);
         logLine(log, text);
         ctx.dialogs.message(text);
     }

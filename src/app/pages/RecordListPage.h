@@ -27,8 +27,9 @@ class RecordListPage : public QWidget {
 
     QComboBox* languageCombo() const { return languageCombo_; }
     bool debugSwitchChecked() const;
-    // The texts of the page that the translation table does not hold.
-    void applyLanguage(TLanguage language);
+    // Sets the page's captions in the language installed (the record count's at the next
+    // refresh).
+    void retranslate();
     void focusSearch();
 
     // The record cursor that the list shows and the editor edits (FDQuery_Vault).
@@ -92,6 +93,7 @@ class RecordListPage : public QWidget {
     QCheckBox* showDeleted_;
     QCheckBox* debug_;
     QLabel* count_;
+    QLabel* searchLabel_;
     QComboBox* languageCombo_;
     QToolButton* lockNow_;
     QTableView* grid_;

@@ -67,7 +67,7 @@ SqlConsolePage::SqlConsolePage(Navigator& nav) : nav_(nav) {
     sql_ = new QPlainTextEdit(QStringLiteral("select description from vault"), this);
     sql_->setObjectName(QStringLiteral("Memo_SQL"));
     layout->addWidget(sql_, 1);
-    count_ = makeLabel(this, QStringLiteral("L_SQL"), QStringLiteral("Registos: "));
+    count_ = makeLabel(this, QStringLiteral("L_SQL"));
     layout->addWidget(count_);
     resultArea_ = new QWidget(this);
     resultArea_->setObjectName(QStringLiteral("Layout_SQL"));
@@ -78,21 +78,28 @@ SqlConsolePage::SqlConsolePage(Navigator& nav) : nav_(nav) {
     // A result may show any value of the vault: it goes at the lock and is not fetched again.
     connect(&nav_, &Navigator::lockFired, this, [this] {
         delete stringGrid_;
-        count_->setText(QStringLiteral("Registos: "));
+        shownRows_ = -1;
+        retranslate();
     });
+    retranslate();
+}
+
+void SqlConsolePage::retranslate() {
+    count_->setText(tr("Records: ") + (shownRows_ < 0 ? QString() : QString::number(shownRows_)));
 }
 
 void SqlConsolePage::b_sql_execClick() {
     try {
         const SqlConsoleResult outcome = runConsoleSql(nav_.ctx().db, sql_->toPlainText());
         if (!outcome.opened) {
-            nav_.ctx().dialogs.message(QStringLiteral("Dataset did not open successfully."));
+            nav_.ctx().dialogs.message(tr("Dataset did not open successfully."));
             return;
         }
-        count_->setText(QStringLiteral("Registos: ") + QString::number(outcome.result.rows.size()));
+        shownRows_ = qsizetype(outcome.result.rows.size());
+        retranslate();
         CreateAndPopulateSQLStringGrid(outcome.result);
     } catch (const Error& e) {
-        nav_.ctx().dialogs.message(QStringLiteral("An error occurred: ") + e.message());
+        nav_.ctx().dialogs.message(tr("An error occurred: ") + e.message());
     }
 }
 

@@ -19,6 +19,9 @@ class SqlConsolePage : public QWidget {
   public:
     explicit SqlConsolePage(Navigator& nav);
 
+    // Sets the row count's caption in the language installed.
+    void retranslate();
+
     void b_sql_execClick();
     // A new read-only grid in Layout_SQL for a result; the previous one goes.
     void CreateAndPopulateSQLStringGrid(const ResultSet& result);
@@ -31,6 +34,7 @@ class SqlConsolePage : public QWidget {
     Navigator& nav_;
     QPlainTextEdit* sql_;
     QLabel* count_;
+    qsizetype shownRows_ = -1;  // none before a query and after the lock
     QWidget* resultArea_;
     QPointer<QTableView> stringGrid_;
 };

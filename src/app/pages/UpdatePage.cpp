@@ -42,9 +42,9 @@ UpdatePage::UpdatePage(Navigator& nav)
     layout->addWidget(makeImage(this, QStringLiteral("Image2"), QStringLiteral("lock")), 0,
                       Qt::AlignHCenter);
     auto* titleRow = new QHBoxLayout;
-    auto* title = makeLabel(this, QStringLiteral("l_karvel_043"));
-    title->setAlignment(Qt::AlignCenter);
-    titleRow->addWidget(title, 1);
+    title_ = makeLabel(this, QStringLiteral("l_karvel_043"));
+    title_->setAlignment(Qt::AlignCenter);
+    titleRow->addWidget(title_, 1);
     auto* pt = makeButton(this, QStringLiteral("Button3"), QStringLiteral("flag-pt"),
                           QStringLiteral("Português"));
     auto* en = makeButton(this, QStringLiteral("Button6"), QStringLiteral("flag-en"),
@@ -52,10 +52,10 @@ UpdatePage::UpdatePage(Navigator& nav)
     titleRow->addWidget(pt);
     titleRow->addWidget(en);
     layout->addLayout(titleRow);
-    auto* status = makeLabel(this, QStringLiteral("l_karvel_044"));
-    status->setWordWrap(true);
-    status->setAlignment(Qt::AlignCenter);
-    layout->addWidget(status);
+    status_ = makeLabel(this, QStringLiteral("l_karvel_044"));
+    status_->setWordWrap(true);
+    status_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(status_);
     update_ = new QPushButton(this);
     update_->setObjectName(QStringLiteral("b_update_045"));
     update_->setMinimumHeight(40);
@@ -80,27 +80,20 @@ UpdatePage::UpdatePage(Navigator& nav)
     continue_->setMinimumHeight(40);
     layout->addWidget(continue_);
     layout->addStretch();
-    showTexts();
+    retranslate();
     // From the start when the update cannot be made here; otherwise once an attempt has failed.
     continue_->setVisible(!blocked_->text().isEmpty());
 
-    // The status label is a captioned control: UpdateUI gives it row 44 in the chosen language.
-    connect(pt, &QToolButton::clicked, this, [this] {
-        nav_.chooseLanguage(LangPT, false);
-        showTexts();
-    });
-    connect(en, &QToolButton::clicked, this, [this] {
-        nav_.chooseLanguage(LangEN, false);
-        showTexts();
-    });
+    connect(pt, &QToolButton::clicked, this, [this] { nav_.chooseLanguage(LangPT, false); });
+    connect(en, &QToolButton::clicked, this, [this] { nav_.chooseLanguage(LangEN, false); });
     connect(update_, &QPushButton::clicked, this, [this] { b_update_045Click(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { b_cancel_updateClick(); });
     connect(continue_, &QPushButton::clicked, this, [this] { b_continue_047Click(); });
 }
 
 void UpdatePage::showEvent(QShowEvent* event) {
-    // The language may have changed while the page was hidden.
-    showTexts();
+    // Whether the program file may be replaced can have changed while the page was hidden.
+    retranslate();
     QWidget::showEvent(event);
 }
 
@@ -121,15 +114,20 @@ QString UpdatePage::blockedText() const {
                                    ? QString()
                                    : Updater::unwritablePath(runningProgram(), ctx.config.canWrite);
     if (!ctx.config.packaged && unwritable.isEmpty()) return {};
-    return updateBlockedText(ctx.language, ctx.config.packaged, unwritable);
+    return updateBlockedText(ctx.config.packaged, unwritable);
 }
 
-void UpdatePage::showTexts() {
+void UpdatePage::retranslate() {
+    const AppContext& ctx = nav_.ctx();
+    title_->setText(tr("Karvel - Simple and Safe"));
+    // The versions found at start-up, told in the language in force.
+    status_->setText(updateStatusText(ctx.versionText, ctx.remoteVersionText, ctx.updatePending));
+    update_->setText(tr("Update"));
+    continue_->setText(tr("Continue without updating"));
+    cancel_->setText(tr("Cancel"));
     const QString text = blockedText();
     blocked_->setText(text);
     blocked_->setVisible(!text.isEmpty());
-    cancel_->setText(nav_.ctx().language == LangEN ? QStringLiteral("Cancel")
-                                                   : QStringLiteral("Cancelar"));
 }
 
 Updater::Settings UpdatePage::updateSettings() const {

@@ -21,6 +21,10 @@ class UpdatePage : public QWidget {
   public:
     explicit UpdatePage(Navigator& nav);
 
+    // Sets the page's texts in the language installed; the status tells the versions found at
+    // start-up.
+    void retranslate();
+
     // Starts UpdateWindowsApp; a failing step is reported with its text, the page stays and
     // offers the continue button.
     void b_update_045Click();
@@ -45,8 +49,6 @@ class UpdatePage : public QWidget {
     QString runningProgram() const;
     // Why this copy cannot replace its own file, in the current language; empty when it can.
     QString blockedText() const;
-    // The texts that are not captioned from the translation table, in the current language.
-    void showTexts();
     // While the download runs only the cancel button (and the flags) can be pressed.
     void setUpdating(bool updating);
     // The update has ended short of installing; error, when there is one, is shown.
@@ -56,6 +58,8 @@ class UpdatePage : public QWidget {
     Updater::Launcher launcher_;
     Updater::Quitter quitter_;
     Updater* updater_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* status_ = nullptr;
     QLabel* blocked_ = nullptr;
     QPushButton* update_ = nullptr;
     QProgressBar* progress_ = nullptr;
