@@ -2,11 +2,18 @@
 
 #include <sodium.h>
 
+#include <QCoreApplication>
+
 #include "platform/Error.h"
 
 namespace karvel::pairing::cpace {
 
 namespace {
+
+// Texts that may reach the user (error messages).
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Pairing)
+};
 
 const unsigned char* bytes(QByteArrayView view) {
     return reinterpret_cast<const unsigned char*>(view.data());
@@ -27,11 +34,11 @@ QByteArray sha512(QByteArrayView input) {
     return out;
 }
 
-void ensureSodium() {
-    if (sodium_init() < 0) throw Error(QStringLiteral("libsodium could not be initialised"));
-}
-
 }  // namespace
+
+void ensureSodium() {
+    if (sodium_init() < 0) throw Error(Text::tr("libsodium could not be initialised"));
+}
 
 QByteArray prependLen(QByteArrayView data) {
     QByteArray out;
@@ -110,7 +117,7 @@ Party::Party(Role role, QByteArrayView prs, QByteArrayView ci, QByteArrayView si
     share_ = QByteArray(crypto_scalarmult_ristretto255_BYTES, '\0');
     // g comes from the hash-to-group map, so only a zero scalar could give the identity.
     if (crypto_scalarmult_ristretto255(bytes(share_), bytes(scalar_), bytes(g)) != 0)
-        throw Error(QStringLiteral("The key exchange could not make its share"));
+        throw Error(Text::tr("The key exchange could not make its share"));
     wipe(g);
 }
 

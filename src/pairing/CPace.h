@@ -24,6 +24,9 @@ inline constexpr int kTagBytes = 32;
 inline constexpr char kDsi[] = "CPaceRistretto255";
 inline constexpr int kHashBlockBytes = 128;  // SHA-512's input block (s_in_bytes)
 
+// Makes libsodium ready (once per process); throws Error when it cannot be.
+void ensureSodium();
+
 // LEB128 length followed by the bytes.
 QByteArray prependLen(QByteArrayView bytes);
 QByteArray lvCat(std::initializer_list<QByteArrayView> parts);

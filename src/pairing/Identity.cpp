@@ -8,6 +8,7 @@
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <memory>
 
@@ -16,6 +17,11 @@
 namespace karvel::pairing {
 
 namespace {
+
+// Texts that may reach the user (error messages).
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Pairing)
+};
 
 template <typename T, void (*Free)(T*)>
 struct Deleter {
@@ -28,7 +34,7 @@ using BioPtr = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
 // OpenSSL's error queue may hold details about key material; only the step that failed is said.
 [[noreturn]] void fail(const char* step) {
     ERR_clear_error();
-    throw Error(QStringLiteral("Could not make the sync identity (%1)").arg(QLatin1String(step)));
+    throw Error(Text::tr("Could not make the sync identity (%1)").arg(QLatin1String(step)));
 }
 
 void check(int ok, const char* step) {

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "platform/Error.h"
+#include "pairing/CPace.h"
 
 namespace karvel::pairing {
 
@@ -17,7 +17,7 @@ qint64 steadyNowMs() {
 }
 
 QString randomDigits() {
-    if (sodium_init() < 0) throw Error(QStringLiteral("libsodium could not be initialised"));
+    cpace::ensureSodium();
     // randombytes_uniform has no modulo bias.
     return QStringLiteral("%1").arg(randombytes_uniform(1000000), 6, 10, QLatin1Char('0'));
 }

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonDocument>
 
@@ -15,6 +16,11 @@
 namespace karvel::pairing {
 
 namespace {
+
+// Texts that may reach the user (error messages).
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Pairing)
+};
 
 constexpr int kNonceBytes = 16;
 
@@ -36,7 +42,7 @@ QByteArray bytesFromHex(const QJsonValue& value, int size) {
 }
 
 QByteArray randomBytes(int size) {
-    if (sodium_init() < 0) throw Error(QStringLiteral("libsodium could not be initialised"));
+    cpace::ensureSodium();
     QByteArray out(size, '\0');
     randombytes_buf(out.data(), size_t(size));
     return out;
@@ -291,7 +297,7 @@ QList<QByteArray> PairingSession::onTagFromB(const QJsonObject& message) {
 }
 
 void PairingSession::storePeer(Database& db, const QString& address, quint16 port) const {
-    if (state_ != State::Paired) throw Error(QStringLiteral("No pairing to store"));
+    if (state_ != State::Paired) throw Error(Text::tr("No pairing to store"));
     Peer peer;
     peer.pin = peerPin();
     peer.name = peerName_;

@@ -1,11 +1,18 @@
 #include "pairing/PeerStore.h"
 
+#include <QCoreApplication>
+
 #include "platform/Error.h"
 #include "store/Database.h"
 
 namespace karvel::pairing {
 
 namespace {
+
+// Texts that may reach the user (error messages).
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Pairing)
+};
 
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
@@ -87,7 +94,7 @@ Identity loadOrCreateIdentity(Database& db) {
             QSslKey(rs.rows[0][0].toString().toLatin1(), QSsl::Ec, QSsl::Pem, QSsl::PrivateKey);
         identity.certificate = QSslCertificate(rs.rows[0][1].toString().toLatin1(), QSsl::Pem);
         identity.madeAt = timeFrom(rs.rows[0][2]);
-        if (identity.isNull()) throw Error(QStringLiteral("The stored sync identity is damaged"));
+        if (identity.isNull()) throw Error(Text::tr("The stored sync identity is damaged"));
         return identity;
     }
     const Identity identity = makeIdentity();
