@@ -11,6 +11,7 @@
 #include <QTest>
 #include <functional>
 
+#include "i18n/Language.h"
 #include "platform/Error.h"
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -323,6 +324,8 @@ void TestKill::initTestCase() {
     Database db;
     home_->create(db);
     db.close();
+    // The progress of a sync is counted on the client's log lines, in their English wording.
+    SaveLanguage(home_->iniPath(), QStringLiteral("EN"));
     // An operation with nothing to do: the time every kill point must wait before it can land
     // inside the operation itself.
     Child child(*home_, {QStringLiteral("purge")});
