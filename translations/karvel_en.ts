@@ -264,6 +264,145 @@
     </message>
 </context>
 <context>
+    <name>KarvelCli</name>
+    <message>
+        <source>Backup failed: </source>
+        <translation>Backup failed: </translation>
+    </message>
+    <message>
+        <source>Exporting</source>
+        <translation>Exporting</translation>
+    </message>
+    <message>
+        <source>Export failed: </source>
+        <translation>Export failed: </translation>
+    </message>
+    <message>
+        <source>unknown format %1 (one of %2)</source>
+        <translation>unknown format %1 (one of %2)</translation>
+    </message>
+    <message>
+        <source>Importing</source>
+        <translation>Importing</translation>
+    </message>
+    <message>
+        <source>Import failed: </source>
+        <translation>Import failed: </translation>
+    </message>
+    <message>
+        <source>init takes no arguments</source>
+        <translation>init takes no arguments</translation>
+    </message>
+    <message>
+        <source>A vault already exists at %1</source>
+        <translation>A vault already exists at %1</translation>
+    </message>
+    <message>
+        <source>New password: </source>
+        <translation>New password: </translation>
+    </message>
+    <message>
+        <source>Confirm: </source>
+        <translation>Confirm: </translation>
+    </message>
+    <message>
+        <source>Vault created at %1</source>
+        <translation>Vault created at %1</translation>
+    </message>
+    <message>
+        <source>%1 takes no file</source>
+        <translation>%1 takes no file</translation>
+    </message>
+    <message>
+        <source>%1 takes one file</source>
+        <translation>%1 takes one file</translation>
+    </message>
+    <message>
+        <source>Error: %1</source>
+        <translation>Error: %1</translation>
+    </message>
+    <message>
+        <source>The password could not be changed</source>
+        <translation>The password could not be changed</translation>
+    </message>
+    <message>
+        <source>Password changed successfully</source>
+        <translation>Password changed successfully</translation>
+    </message>
+    <message>
+        <source>Records purged: %1</source>
+        <translation>Records purged: %1</translation>
+    </message>
+    <message>
+        <source>Purge failed: </source>
+        <translation>Purge failed: </translation>
+    </message>
+    <message>
+        <source>Database restored successfully from %1</source>
+        <translation>Database restored successfully from %1</translation>
+    </message>
+    <message>
+        <source>Restore failed: </source>
+        <translation>Restore failed: </translation>
+    </message>
+    <message>
+        <source>--allow needs an IPv4 address or CIDR block</source>
+        <translation>--allow needs an IPv4 address or CIDR block</translation>
+    </message>
+    <message>
+        <source>--allow and --allow-any exclude each other</source>
+        <translation>--allow and --allow-any exclude each other</translation>
+    </message>
+    <message>
+        <source>serve takes no positional argument</source>
+        <translation>serve takes no positional argument</translation>
+    </message>
+    <message>
+        <source>--bind needs an IPv4 address</source>
+        <translation>--bind needs an IPv4 address</translation>
+    </message>
+    <message>
+        <source>Answering this computer only: other addresses need --allow ADDR or --allow-any.</source>
+        <translation>Answering this computer only: other addresses need --allow ADDR or --allow-any.</translation>
+    </message>
+    <message>
+        <source>Server: Server started, waiting for connections...</source>
+        <translation>Server: Server started, waiting for connections...</translation>
+    </message>
+    <message>
+        <source>Server: Server stopped.</source>
+        <translation>Server: Server stopped.</translation>
+    </message>
+    <message>
+        <source>sync takes one HOST</source>
+        <translation>sync takes one HOST</translation>
+    </message>
+    <message>
+        <source>Invalid IP</source>
+        <translation>Invalid IP</translation>
+    </message>
+    <message>
+        <source>Sending records</source>
+        <translation>Sending records</translation>
+    </message>
+    <message>
+        <source>Receiving records</source>
+        <translation>Receiving records</translation>
+    </message>
+    <message>
+        <source>Server not found at IP: %1</source>
+        <translation>Server not found at IP: %1</translation>
+    </message>
+    <message>
+        <source>Could not connect to the server</source>
+        <translation>Could not connect to the server</translation>
+    </message>
+    <message>
+        <source>Could not disconnect from the server</source>
+        <translation>Could not disconnect from the server</translation>
+    </message>
+</context>
+<context>
     <name>LineChannel</name>
     <message>
         <source>Connection closed gracefully.</source>
@@ -305,6 +444,29 @@
 at least 8 characters and 3 of the following: uppercase, lowercase, numbers, symbols</source>
         <translation>The password must meet the following security requirements:<byte value="xd"/>
 at least 8 characters and 3 of the following: uppercase, lowercase, numbers, symbols</translation>
+    </message>
+</context>
+<context>
+    <name>Pairing</name>
+    <message>
+        <source>libsodium could not be initialised</source>
+        <translation>libsodium could not be initialised</translation>
+    </message>
+    <message>
+        <source>The key exchange could not make its share</source>
+        <translation>The key exchange could not make its share</translation>
+    </message>
+    <message>
+        <source>Could not make the sync identity (%1)</source>
+        <translation>Could not make the sync identity (%1)</translation>
+    </message>
+    <message>
+        <source>No pairing to store</source>
+        <translation>No pairing to store</translation>
+    </message>
+    <message>
+        <source>The stored sync identity is damaged</source>
+        <translation>The stored sync identity is damaged</translation>
     </message>
 </context>
 <context>
@@ -990,6 +1152,13 @@ Security options:<byte value="xd"/>
     </message>
 </context>
 <context>
+    <name>karvel::KarvelApplication</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
     <name>karvel::LoginPage</name>
     <message>
         <source>Karvel - Simple and Safe</source>
@@ -1006,6 +1175,13 @@ Security options:<byte value="xd"/>
     <message>
         <source>Try again in %1 s</source>
         <translation>Try again in %1 s</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::MainWindow</name>
+    <message>
+        <source>Karvel - ver. </source>
+        <translation>Karvel - ver. </translation>
     </message>
 </context>
 <context>
@@ -1165,6 +1341,13 @@ Security options:<byte value="xd"/>
     <message>
         <source>Export completed successfully: %1 records written to %2</source>
         <translation>Export completed successfully: %1 records written to %2</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::Navigator</name>
+    <message>
+        <source>(%1 log lines dropped)</source>
+        <translation>(%1 log lines dropped)</translation>
     </message>
 </context>
 <context>

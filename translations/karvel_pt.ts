@@ -43,7 +43,7 @@
     </message>
     <message>
         <source>This file is for importing into Karvel. It is not safe to open in a spreadsheet as it is: a value that begins with =, +, -, @ or a tab can run as a formula. For viewing, write a copy with karvel-cli export --spreadsheet-safe.</source>
-        <translation type="unfinished"></translation>
+        <translation>Este ficheiro serve para importar no Karvel. Não é seguro abri-lo numa folha de cálculo tal como está: um valor que comece por =, +, -, @ ou uma tabulação pode ser executado como fórmula. Para consulta, escreva uma cópia com karvel-cli export --spreadsheet-safe.</translation>
     </message>
 </context>
 <context>
@@ -66,23 +66,23 @@
     </message>
     <message>
         <source>line %1</source>
-        <translation type="unfinished"></translation>
+        <translation>linha %1</translation>
     </message>
     <message>
         <source>lines %1</source>
-        <translation type="unfinished"></translation>
+        <translation>linhas %1</translation>
     </message>
     <message>
         <source>Rows skipped (fewer than 12 fields): %1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Linhas ignoradas (menos de 12 campos): %1 (%2)</translation>
     </message>
     <message>
         <source>Rows cut to their first 12 fields (more than 12): %1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Linhas cortadas nos 12 primeiros campos (mais de 12): %1 (%2)</translation>
     </message>
     <message>
         <source>Records added: %1 (%2 CSV)</source>
-        <translation type="unfinished"></translation>
+        <translation>Registos adicionados: %1 (CSV %2)</translation>
     </message>
 </context>
 <context>
@@ -264,6 +264,145 @@
     </message>
 </context>
 <context>
+    <name>KarvelCli</name>
+    <message>
+        <source>Backup failed: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exporting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export failed: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown format %1 (one of %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Importing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import failed: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>init takes no arguments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A vault already exists at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New password: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vault created at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 takes no file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 takes one file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: %1</source>
+        <translation type="unfinished">Erro: %1</translation>
+    </message>
+    <message>
+        <source>The password could not be changed</source>
+        <translation type="unfinished">Não foi possível a alterar a palavra passe</translation>
+    </message>
+    <message>
+        <source>Password changed successfully</source>
+        <translation type="unfinished">Palavra passe alterada com sucesso</translation>
+    </message>
+    <message>
+        <source>Records purged: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Purge failed: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Database restored successfully from %1</source>
+        <translation type="unfinished">Base de dados reposta com sucesso a partir de %1</translation>
+    </message>
+    <message>
+        <source>Restore failed: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--allow needs an IPv4 address or CIDR block</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--allow and --allow-any exclude each other</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>serve takes no positional argument</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--bind needs an IPv4 address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answering this computer only: other addresses need --allow ADDR or --allow-any.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server: Server started, waiting for connections...</source>
+        <translation type="unfinished">Servidor: Servidor iniciado, à espera de ligações...</translation>
+    </message>
+    <message>
+        <source>Server: Server stopped.</source>
+        <translation type="unfinished">Servidor: Servidor parado.</translation>
+    </message>
+    <message>
+        <source>sync takes one HOST</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid IP</source>
+        <translation type="unfinished">IP inválido</translation>
+    </message>
+    <message>
+        <source>Sending records</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Receiving records</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server not found at IP: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not connect to the server</source>
+        <translation type="unfinished">Não foi possível ligar ao servidor</translation>
+    </message>
+    <message>
+        <source>Could not disconnect from the server</source>
+        <translation type="unfinished">Não foi possível desconectar do servidor</translation>
+    </message>
+</context>
+<context>
     <name>LineChannel</name>
     <message>
         <source>Connection closed gracefully.</source>
@@ -305,6 +444,29 @@
 at least 8 characters and 3 of the following: uppercase, lowercase, numbers, symbols</source>
         <translation>A palavra chave tem que obedecer aos seguintes requisitos de segurança:<byte value="xd"/>
 mínimo de 8 posições e 3 dos seguintes: maiúsculas, minúsculas, numeros, simbolos</translation>
+    </message>
+</context>
+<context>
+    <name>Pairing</name>
+    <message>
+        <source>libsodium could not be initialised</source>
+        <translation>Não foi possível inicializar a libsodium</translation>
+    </message>
+    <message>
+        <source>The key exchange could not make its share</source>
+        <translation>A troca de chaves não conseguiu criar a sua parte</translation>
+    </message>
+    <message>
+        <source>Could not make the sync identity (%1)</source>
+        <translation>Não foi possível criar a identidade de sincronização (%1)</translation>
+    </message>
+    <message>
+        <source>No pairing to store</source>
+        <translation>Não há emparelhamento para guardar</translation>
+    </message>
+    <message>
+        <source>The stored sync identity is damaged</source>
+        <translation>A identidade de sincronização guardada está danificada</translation>
     </message>
 </context>
 <context>
@@ -497,14 +659,14 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     </message>
     <message>
         <source>delete main.vault</source>
-        <translation type="unfinished"></translation>
+        <translation>apagar main.vault</translation>
     </message>
 </context>
 <context>
     <name>Rfc4180</name>
     <message>
         <source>the quotation opened in the record on line %1 is never closed</source>
-        <translation type="unfinished"></translation>
+        <translation>as aspas abertas no registo da linha %1 nunca são fechadas</translation>
     </message>
 </context>
 <context>
@@ -990,6 +1152,13 @@ Opções de segurança:<byte value="xd"/>
     </message>
 </context>
 <context>
+    <name>karvel::KarvelApplication</name>
+    <message>
+        <source>Unknown error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>karvel::LoginPage</name>
     <message>
         <source>Karvel - Simple and Safe</source>
@@ -1006,6 +1175,13 @@ Opções de segurança:<byte value="xd"/>
     <message>
         <source>Try again in %1 s</source>
         <translation>Tente de novo dentro de %1 s</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::MainWindow</name>
+    <message>
+        <source>Karvel - ver. </source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1060,110 +1236,117 @@ Opções de segurança:<byte value="xd"/>
     </message>
     <message>
         <source>Check updates</source>
-        <translation type="unfinished"></translation>
+        <translation>Procurar atualizações</translation>
     </message>
     <message>
         <source>Get DB Path</source>
-        <translation type="unfinished"></translation>
+        <translation>Caminho da base de dados</translation>
     </message>
     <message>
         <source>Changing the master password…</source>
-        <translation type="unfinished"></translation>
+        <translation>A alterar a palavra-passe…</translation>
     </message>
     <message>
         <source>Error: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro: %1</translation>
     </message>
     <message>
         <source>The password could not be changed</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível a alterar a palavra passe</translation>
     </message>
     <message>
         <source>Password changed successfully</source>
-        <translation type="unfinished"></translation>
+        <translation>Palavra passe alterada com sucesso</translation>
     </message>
     <message>
         <source>Making the backup…</source>
-        <translation type="unfinished"></translation>
+        <translation>A fazer a cópia de segurança…</translation>
     </message>
     <message>
         <source>Backup failed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>A cópia de segurança falhou: %1</translation>
     </message>
     <message>
         <source>Backup completed successfully to %1</source>
-        <translation type="unfinished">Cópia de segurança concluída com sucesso em %1</translation>
+        <translation>Cópia de segurança concluída com sucesso em %1</translation>
     </message>
     <message>
         <source>Select Sqllite File</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecionar ficheiro Sqllite</translation>
     </message>
     <message>
         <source>Sqllite Files (*.db);;All Files (*.*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ficheiros Sqllite (*.db);;Todos os ficheiros (*.*)</translation>
     </message>
     <message>
         <source>No file was selected</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi selecionado um ficheiro</translation>
     </message>
     <message>
         <source>RestoreSQLCipherDatabase: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>RestoreSQLCipherDatabase: %1</translation>
     </message>
     <message>
         <source>Restoring the backup…</source>
-        <translation type="unfinished"></translation>
+        <translation>A repor a cópia de segurança…</translation>
     </message>
     <message>
         <source>Restore failed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>A reposição falhou: %1</translation>
     </message>
     <message>
         <source>Database restored successfully from %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Base de dados reposta com sucesso a partir de %1</translation>
     </message>
     <message>
         <source>Removing the deleted records…</source>
-        <translation type="unfinished"></translation>
+        <translation>A remover os registos apagados…</translation>
     </message>
     <message>
         <source>Select CSV File</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecionar ficheiro CSV</translation>
     </message>
     <message>
         <source>CSV Files (*.csv);;All Files (*.*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ficheiros CSV (*.csv);;Todos os ficheiros (*.*)</translation>
     </message>
     <message>
         <source>No file selected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nenhum ficheiro selecionado.</translation>
     </message>
     <message>
         <source>Importing records…</source>
-        <translation type="unfinished"></translation>
+        <translation>A importar registos…</translation>
     </message>
     <message>
         <source>Import failed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>A importação falhou: %1</translation>
     </message>
     <message>
         <source>Import completed successfully.</source>
-        <translation type="unfinished"></translation>
+        <translation>Importação concluída com sucesso.</translation>
     </message>
     <message>
         <source>Export to CSV File</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportar para ficheiro CSV</translation>
     </message>
     <message>
         <source>Exporting records…</source>
-        <translation type="unfinished"></translation>
+        <translation>A exportar registos…</translation>
     </message>
     <message>
         <source>Export failed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>A exportação falhou: %1</translation>
     </message>
     <message>
         <source>Export completed successfully: %1 records written to %2</source>
+        <translation>Exportação concluída com sucesso: %1 registos escritos em %2</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::Navigator</name>
+    <message>
+        <source>(%1 log lines dropped)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
