@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -21,6 +22,10 @@
 namespace karvel::cli {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(KarvelCli)
+};
 
 QList<Command>& commandList() {
     static QList<Command> list;
@@ -134,21 +139,19 @@ void printLogLine(const QString& text) {
 QString CliContext::readPassword(const QString& prompt) {
     std::string line;
     if (passwordStdin) {
-        if (!std::getline(std::cin, line))
-            throw Error(QStringLiteral("no password on standard input"));
+        if (!std::getline(std::cin, line)) throw Error(Text::tr("no password on standard input"));
     } else if (!readFromTerminal(prompt, line)) {
-        throw Error(QStringLiteral("no terminal to read the password from (use --password-stdin)"));
+        throw Error(Text::tr("no terminal to read the password from (use --password-stdin)"));
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > kMaxPasswordBytes)
-        throw Error(
-            QStringLiteral("The password is too long: at most %1 bytes").arg(kMaxPasswordBytes));
+        throw Error(Text::tr("The password is too long: at most %1 bytes").arg(kMaxPasswordBytes));
     return trimControl(QString::fromUtf8(line.data(), qsizetype(line.size())));
 }
 
 void CliContext::openVault() {
-    if (!QFile::exists(vaultPath)) throw Error(QStringLiteral("No vault at ") + vaultPath);
-    const QString password = readPassword(QStringLiteral("Password: "));
+    if (!QFile::exists(vaultPath)) throw Error(Text::tr("No vault at %1").arg(vaultPath));
+    const QString password = readPassword(Text::tr("Password: "));
     if (checkMasterPassword(password, nullptr) == MasterPasswordProblem::TooWeak)
         throw Error(messages.strengthRule);
     const OpenOutcome opened =
@@ -158,7 +161,7 @@ void CliContext::openVault() {
     // The vault opened: copies parked under an earlier password by a cut-off change can go.
     for (const QString& removed :
          discardParkedVaultFiles(db, passwordWorkFolder(config.sharedFolder)))
-        logLine(log, QStringLiteral("Removed ") + removed);
+        logLine(log, Text::tr("Removed %1").arg(removed));
     vaultOpen = true;
 }
 
@@ -170,20 +173,29 @@ ParsedArgs parseArgs(const QStringList& args, const QStringList& valueOptions,
         if (arg.startsWith(QLatin1String("--"))) {
             if (valueOptions.contains(arg)) {
                 if (i + 1 >= args.size()) {
-                    parsed.error = arg + QStringLiteral(" needs a value");
+                    parsed.error = Text::tr("%1 needs a value").arg(arg);
                     return parsed;
                 }
                 parsed.values.insert(arg, args.at(++i));
             } else if (flagOptions.contains(arg)) {
                 parsed.flags.insert(arg);
             } else {
-                parsed.error = QStringLiteral("unknown option ") + arg;
+                parsed.error = Text::tr("unknown option %1").arg(arg);
                 return parsed;
             }
         } else {
             parsed.positionals.append(arg);
         }
     }
+    return parsed;
+}
+
+ParsedArgs parseSearchArgs(const QStringList& args, const QStringList& valueOptions,
+                           const QStringList& flagOptions) {
+    const qsizetype separator = args.indexOf(QStringLiteral("--"));
+    ParsedArgs parsed =
+        parseArgs(separator < 0 ? args : args.mid(0, separator), valueOptions, flagOptions);
+    if (separator >= 0) parsed.positionals += args.mid(separator + 1);
     return parsed;
 }
 

@@ -74,5 +74,9 @@ struct ParsedArgs {
 };
 ParsedArgs parseArgs(const QStringList& args, const QStringList& valueOptions,
                      const QStringList& flagOptions);
+// The same for commands that take the words of a search: the words after a lone "--" are taken as
+// they are and join the positionals, so that a search may begin with dashes.
+ParsedArgs parseSearchArgs(const QStringList& args, const QStringList& valueOptions,
+                           const QStringList& flagOptions);
 
 }  // namespace karvel::cli

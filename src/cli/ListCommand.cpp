@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <iostream>
 
 #include "cli/CliContext.h"
@@ -10,19 +11,19 @@ namespace karvel::cli {
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(KarvelCli)
+};
+
 int runList(CliContext& ctx, const QStringList& args) {
-    // Words after a lone "--" are taken as they are, so a search may begin with dashes.
-    const qsizetype separator = args.indexOf(QStringLiteral("--"));
-    const QStringList options = separator < 0 ? args : args.mid(0, separator);
     const ParsedArgs parsed =
-        parseArgs(options, {QStringLiteral("--category"), QStringLiteral("--type")},
-                  {QStringLiteral("--deleted"), QStringLiteral("--guids")});
+        parseSearchArgs(args, {QStringLiteral("--category"), QStringLiteral("--type")},
+                        {QStringLiteral("--deleted"), QStringLiteral("--guids")});
     if (!parsed.error.isEmpty()) {
         printError(parsed.error);
         return kUsage;
     }
-    QStringList words = parsed.positionals;
-    if (separator >= 0) words += args.mid(separator + 1);
+    const QStringList& words = parsed.positionals;
 
     RecordListFilter filter;
     filter.searchText = words.join(QLatin1Char(' '));
@@ -50,8 +51,8 @@ int runList(CliContext& ctx, const QStringList& args) {
             std::cout.write(lines.constData(), lines.size()).flush();
             lines.clear();
         });
-    logLine(ctx.log, rows > 0 ? QString::number(rows) + QStringLiteral(" records found.")
-                              : QStringLiteral("No records found."));
+    logLine(ctx.log,
+            rows > 0 ? Text::tr("%1 records found.").arg(rows) : Text::tr("No records found."));
     return kSuccess;
 }
 
@@ -63,7 +64,7 @@ const CommandRegistrar registrar(
      "guid, a tab, description). WORDS, joined with blanks, are the search text: every\n"
      "word must occur, ignoring case and accents. --category and --type match\n"
      "exactly; --deleted lists only deleted records. Reads the master password.",
-     runList, "Error query the table - "});
+     runList, QT_TRANSLATE_NOOP("KarvelCli", "Error query the table - ")});
 
 }  // namespace
 
