@@ -55,7 +55,9 @@ class PairingSession {
     // The name each side offers is cut to this many characters.
     static constexpr int kMaxNameLength = 64;
 
-    // The side that shows the code. peerCertificate: what the other side presented in TLS.
+    // The side that shows the code (which must outlive the session: a session that ends
+    // unfinished gives its claim back, as a wrong try once A's tag went out). peerCertificate:
+    // what the other side presented in TLS.
     static std::unique_ptr<PairingSession> shower(PairingCode& code, const Identity& own,
                                                   const QSslCertificate& peerCertificate,
                                                   const QString& ownName);

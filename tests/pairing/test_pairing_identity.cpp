@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "maintenance/Backup.h"
+#include "maintenance/Restore.h"
 #include "pairing/Identity.h"
 #include "pairing/PeerStore.h"
 #include "store/Database.h"
@@ -65,6 +66,7 @@ class TestPairingIdentity : public QObject {
     void peersAreAddedRenamedAndForgotten();
     void tablesArePlainSqlForTheShell();
     void backupCarriesIdentityAndPeers();
+    void restoreKeepsThisVaultsIdentityAndPeers();
 };
 
 void TestPairingIdentity::certificateHasNameKeyAndValidity() {
@@ -252,6 +254,35 @@ void TestPairingIdentity::backupCarriesIdentityAndPeers() {
     QCOMPARE(peers.size(), 1);
     QCOMPARE(peers[0].pin, office.pin);
     QCOMPARE(peers[0].certificate, office.certificate);
+}
+
+void TestPairingIdentity::restoreKeepsThisVaultsIdentityAndPeers() {
+    // A backup of a vault with another identity and another peer...
+    TestVault other;
+    Database otherDb;
+    other.create(otherDb);
+    loadOrCreateIdentity(otherDb);
+    addPeer(otherDb, samplePeer(QStringLiteral("elsewhere"), 'e'));
+    otherDb.exec(
+        QStringLiteral("INSERT INTO vault (guid, description) VALUES ('{R}', 'restored')"));
+    const QString backup = QDir(other.home()).filePath(QStringLiteral("other.db"));
+    backupTo(otherDb, backup, LogSink());
+
+    // ...restored here brings its records, not its identity or pins.
+    TestVault vault;
+    Database db;
+    vault.create(db);
+    const Identity id = loadOrCreateIdentity(db);
+    const Peer office = samplePeer(QStringLiteral("office"), 'a');
+    addPeer(db, office);
+    RestoreSQLCipherDatabase(db, backup, kPassword, LogSink());
+
+    QCOMPARE(db.query(QStringLiteral("SELECT description FROM vault")).rows.value(0).value(0),
+             QVariant(QStringLiteral("restored")));
+    QCOMPARE(loadOrCreateIdentity(db).pin(), id.pin());
+    const QList<Peer> peers = listPeers(db);
+    QCOMPARE(peers.size(), 1);
+    QCOMPARE(peers[0].pin, office.pin);
 }
 
 QTEST_GUILESS_MAIN(TestPairingIdentity)
