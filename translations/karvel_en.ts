@@ -401,6 +401,54 @@
         <source>Could not disconnect from the server</source>
         <translation>Could not disconnect from the server</translation>
     </message>
+    <message>
+        <source>no password on standard input</source>
+        <translation>no password on standard input</translation>
+    </message>
+    <message>
+        <source>no terminal to read the password from (use --password-stdin)</source>
+        <translation>no terminal to read the password from (use --password-stdin)</translation>
+    </message>
+    <message>
+        <source>The password is too long: at most %1 bytes</source>
+        <translation>The password is too long: at most %1 bytes</translation>
+    </message>
+    <message>
+        <source>No vault at %1</source>
+        <translation>No vault at %1</translation>
+    </message>
+    <message>
+        <source>Password: </source>
+        <translation>Password: </translation>
+    </message>
+    <message>
+        <source>Removed %1</source>
+        <translation>Removed %1</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>unknown option %1</translation>
+    </message>
+    <message>
+        <source>%1 records found.</source>
+        <translation>%1 records found.</translation>
+    </message>
+    <message>
+        <source>No records found.</source>
+        <translation>No records found.</translation>
+    </message>
+    <message>
+        <source>Error query the table - </source>
+        <translation>Error query the table - </translation>
+    </message>
+    <message>
+        <source>unknown command %1</source>
+        <translation>unknown command %1</translation>
+    </message>
 </context>
 <context>
     <name>LineChannel</name>

@@ -267,139 +267,187 @@
     <name>KarvelCli</name>
     <message>
         <source>Backup failed: </source>
-        <translation type="unfinished"></translation>
+        <translation>Falha na cópia de segurança: </translation>
     </message>
     <message>
         <source>Exporting</source>
-        <translation type="unfinished"></translation>
+        <translation>A exportar</translation>
     </message>
     <message>
         <source>Export failed: </source>
-        <translation type="unfinished"></translation>
+        <translation>Falha na exportação: </translation>
     </message>
     <message>
         <source>unknown format %1 (one of %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>formato desconhecido %1 (um de %2)</translation>
     </message>
     <message>
         <source>Importing</source>
-        <translation type="unfinished"></translation>
+        <translation>A importar</translation>
     </message>
     <message>
         <source>Import failed: </source>
-        <translation type="unfinished"></translation>
+        <translation>Falha na importação: </translation>
     </message>
     <message>
         <source>init takes no arguments</source>
-        <translation type="unfinished"></translation>
+        <translation>init não leva argumentos</translation>
     </message>
     <message>
         <source>A vault already exists at %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Já existe um cofre em %1</translation>
     </message>
     <message>
         <source>New password: </source>
-        <translation type="unfinished"></translation>
+        <translation>Nova palavra-passe: </translation>
     </message>
     <message>
         <source>Confirm: </source>
-        <translation type="unfinished"></translation>
+        <translation>Confirmar: </translation>
     </message>
     <message>
         <source>Vault created at %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Cofre criado em %1</translation>
     </message>
     <message>
         <source>%1 takes no file</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 não leva ficheiro</translation>
     </message>
     <message>
         <source>%1 takes one file</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 leva um ficheiro</translation>
     </message>
     <message>
         <source>Error: %1</source>
-        <translation type="unfinished">Erro: %1</translation>
+        <translation>Erro: %1</translation>
     </message>
     <message>
         <source>The password could not be changed</source>
-        <translation type="unfinished">Não foi possível a alterar a palavra passe</translation>
+        <translation>Não foi possível a alterar a palavra passe</translation>
     </message>
     <message>
         <source>Password changed successfully</source>
-        <translation type="unfinished">Palavra passe alterada com sucesso</translation>
+        <translation>Palavra passe alterada com sucesso</translation>
     </message>
     <message>
         <source>Records purged: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Registos eliminados: %1</translation>
     </message>
     <message>
         <source>Purge failed: </source>
-        <translation type="unfinished"></translation>
+        <translation>Falha ao limpar os registos apagados: </translation>
     </message>
     <message>
         <source>Database restored successfully from %1</source>
-        <translation type="unfinished">Base de dados reposta com sucesso a partir de %1</translation>
+        <translation>Base de dados restaurada com sucesso a partir de %1</translation>
     </message>
     <message>
         <source>Restore failed: </source>
-        <translation type="unfinished"></translation>
+        <translation>Falha no restauro: </translation>
     </message>
     <message>
         <source>--allow needs an IPv4 address or CIDR block</source>
-        <translation type="unfinished"></translation>
+        <translation>--allow precisa de um endereço IPv4 ou bloco CIDR</translation>
     </message>
     <message>
         <source>--allow and --allow-any exclude each other</source>
-        <translation type="unfinished"></translation>
+        <translation>--allow e --allow-any excluem-se um ao outro</translation>
     </message>
     <message>
         <source>serve takes no positional argument</source>
-        <translation type="unfinished"></translation>
+        <translation>serve não leva argumentos posicionais</translation>
     </message>
     <message>
         <source>--bind needs an IPv4 address</source>
-        <translation type="unfinished"></translation>
+        <translation>--bind precisa de um endereço IPv4</translation>
     </message>
     <message>
         <source>Answering this computer only: other addresses need --allow ADDR or --allow-any.</source>
-        <translation type="unfinished"></translation>
+        <translation>Só este computador é atendido: outros endereços precisam de --allow ENDEREÇO ou --allow-any.</translation>
     </message>
     <message>
         <source>Server: Server started, waiting for connections...</source>
-        <translation type="unfinished">Servidor: Servidor iniciado, à espera de ligações...</translation>
+        <translation>Servidor: Servidor iniciado, à espera de ligações...</translation>
     </message>
     <message>
         <source>Server: Server stopped.</source>
-        <translation type="unfinished">Servidor: Servidor parado.</translation>
+        <translation>Servidor: Servidor parado.</translation>
     </message>
     <message>
         <source>sync takes one HOST</source>
-        <translation type="unfinished"></translation>
+        <translation>sync leva um HOST</translation>
     </message>
     <message>
         <source>Invalid IP</source>
-        <translation type="unfinished">IP inválido</translation>
+        <translation>IP inválido</translation>
     </message>
     <message>
         <source>Sending records</source>
-        <translation type="unfinished"></translation>
+        <translation>A enviar registos</translation>
     </message>
     <message>
         <source>Receiving records</source>
-        <translation type="unfinished"></translation>
+        <translation>A receber registos</translation>
     </message>
     <message>
         <source>Server not found at IP: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi encontrado o Servidor no IP: %1</translation>
     </message>
     <message>
         <source>Could not connect to the server</source>
-        <translation type="unfinished">Não foi possível ligar ao servidor</translation>
+        <translation>Não foi possível ligar ao servidor</translation>
     </message>
     <message>
         <source>Could not disconnect from the server</source>
-        <translation type="unfinished">Não foi possível desconectar do servidor</translation>
+        <translation>Não foi possível desconectar do servidor</translation>
+    </message>
+    <message>
+        <source>no password on standard input</source>
+        <translation>não há palavra-passe na entrada padrão</translation>
+    </message>
+    <message>
+        <source>no terminal to read the password from (use --password-stdin)</source>
+        <translation>não há terminal onde ler a palavra-passe (use --password-stdin)</translation>
+    </message>
+    <message>
+        <source>The password is too long: at most %1 bytes</source>
+        <translation>A palavra-passe é demasiado longa: no máximo %1 bytes</translation>
+    </message>
+    <message>
+        <source>No vault at %1</source>
+        <translation>Não existe cofre em %1</translation>
+    </message>
+    <message>
+        <source>Password: </source>
+        <translation>Palavra-passe: </translation>
+    </message>
+    <message>
+        <source>Removed %1</source>
+        <translation>Removido %1</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 precisa de um valor</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>opção desconhecida %1</translation>
+    </message>
+    <message>
+        <source>%1 records found.</source>
+        <translation>%1 registos encontrados.</translation>
+    </message>
+    <message>
+        <source>No records found.</source>
+        <translation>Nenhum registo encontrado.</translation>
+    </message>
+    <message>
+        <source>Error query the table - </source>
+        <translation>Erro ao consultar a tabela - </translation>
+    </message>
+    <message>
+        <source>unknown command %1</source>
+        <translation>comando desconhecido %1</translation>
     </message>
 </context>
 <context>
@@ -1155,7 +1203,7 @@ Opções de segurança:<byte value="xd"/>
     <name>karvel::KarvelApplication</name>
     <message>
         <source>Unknown error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erro desconhecido</translation>
     </message>
 </context>
 <context>
@@ -1181,7 +1229,7 @@ Opções de segurança:<byte value="xd"/>
     <name>karvel::MainWindow</name>
     <message>
         <source>Karvel - ver. </source>
-        <translation type="unfinished"></translation>
+        <translation>Karvel - ver. </translation>
     </message>
 </context>
 <context>
@@ -1347,7 +1395,7 @@ Opções de segurança:<byte value="xd"/>
     <name>karvel::Navigator</name>
     <message>
         <source>(%1 log lines dropped)</source>
-        <translation type="unfinished"></translation>
+        <translation>(%1 linhas do registo perdidas)</translation>
     </message>
 </context>
 <context>

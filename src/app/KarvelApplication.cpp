@@ -18,7 +18,7 @@ bool KarvelApplication::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& e) {
         text = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        text = QStringLiteral("Unknown error");
+        text = QCoreApplication::translate("karvel::KarvelApplication", "Unknown error");
     }
     if (dialogs_) {
         dialogs_->message(text);

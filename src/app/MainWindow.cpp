@@ -289,7 +289,7 @@ void MainWindow::AnimateImageOpacity(QWidget* image) {
 
 void MainWindow::Show_Versao() {
     if (QWidget* version = findChild<QWidget*>(QStringLiteral("l_versao"))) version->hide();
-    setWindowTitle(QStringLiteral("Karvel - ver. ") + ctx_.versionText + QStringLiteral(" - ") +
+    setWindowTitle(tr("Karvel - ver. ") + ctx_.versionText + QStringLiteral(" - ") +
                    GetSystemLanguage());
 }
 
@@ -354,6 +354,7 @@ void MainWindow::UpdateUI(TLanguage language) {
     sql_->retranslate();
     sync_->retranslate();
     intro_->retranslate();
+    Show_Versao();  // the window title
     ctx_.messages = loginMessages();
 }
 

@@ -147,8 +147,7 @@ LogSink Navigator::memoSink(QPlainTextEdit* memo) {
             return;
         }
         handOff->postLine([show, line, level](int lost) {
-            if (lost > 0)
-                show(QStringLiteral("(%1 log lines dropped)").arg(lost), LogLevel::Always);
+            if (lost > 0) show(Navigator::tr("(%1 log lines dropped)").arg(lost), LogLevel::Always);
             show(line, level);
         });
     };
