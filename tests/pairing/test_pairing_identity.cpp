@@ -46,6 +46,20 @@ Peer samplePeer(const QString& name, char fill) {
     return peer;
 }
 
+// A vault with its identity and one paired computer, "office".
+struct VaultWithPeer {
+    TestVault vault;
+    Database db;
+    Identity id;
+    Peer office = samplePeer(QStringLiteral("office"), 'a');
+
+    VaultWithPeer() {
+        vault.create(db);
+        id = loadOrCreateIdentity(db);
+        addPeer(db, office);
+    }
+};
+
 QString shell(const QString& path, const QString& sql) {
     int code = -1;
     const QString out = sqlcipherShell(path, kPassword, sql, &code);
@@ -235,12 +249,11 @@ void TestPairingIdentity::tablesArePlainSqlForTheShell() {
 }
 
 void TestPairingIdentity::backupCarriesIdentityAndPeers() {
-    TestVault vault;
-    Database db;
-    vault.create(db);
-    const Identity id = loadOrCreateIdentity(db);
-    const Peer office = samplePeer(QStringLiteral("office"), 'a');
-    addPeer(db, office);
+    VaultWithPeer v;
+    TestVault& vault = v.vault;
+    Database& db = v.db;
+    const Identity& id = v.id;
+    const Peer& office = v.office;
 
     const QString copy = QDir(vault.home()).filePath(QStringLiteral("copy.db"));
     backupTo(db, copy, LogSink());
@@ -269,12 +282,10 @@ void TestPairingIdentity::restoreKeepsThisVaultsIdentityAndPeers() {
     backupTo(otherDb, backup, LogSink());
 
     // ...restored here brings its records, not its identity or pins.
-    TestVault vault;
-    Database db;
-    vault.create(db);
-    const Identity id = loadOrCreateIdentity(db);
-    const Peer office = samplePeer(QStringLiteral("office"), 'a');
-    addPeer(db, office);
+    VaultWithPeer v;
+    Database& db = v.db;
+    const Identity& id = v.id;
+    const Peer& office = v.office;
     RestoreSQLCipherDatabase(db, backup, kPassword, LogSink());
 
     QCOMPARE(db.query(QStringLiteral("SELECT description FROM vault")).rows.value(0).value(0),
