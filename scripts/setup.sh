@@ -22,7 +22,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsodium-dev libssl-dev libbenchmark-dev liboath-dev libzxcvbn-dev
   qt6-svg-dev qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
-  xvfb xauth fonts-roboto minisign strace dbus-daemon
+  xvfb xauth fonts-roboto minisign strace dbus-daemon time
 )
 if [ $PACKAGE -eq 1 ]; then
   # devscripts for hardening-check and lintian: the package check runs both on the .deb.
