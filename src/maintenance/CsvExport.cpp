@@ -45,17 +45,11 @@ QString spreadsheetSafe(const QString& value) {
     return QLatin1Char('\'') + value;
 }
 
-QString exportSpreadsheetWarning(TLanguage language) {
-    if (language == LangEN)
-        return QStringLiteral(
-            "This file is for importing into Karvel. It is not safe to open in a spreadsheet as "
-            "it is: a value that begins with =, +, -, @ or a tab can run as a formula. For "
-            "viewing, write a copy with karvel-cli export --spreadsheet-safe.");
-    return QStringLiteral(
-        "Este ficheiro serve para importar no Karvel. Não é seguro abri-lo numa folha de cálculo "
-        "tal como está: um valor que comece por =, +, -, @ ou uma tabulação pode ser executado "
-        "como fórmula. Para consulta, escreva uma cópia com karvel-cli export "
-        "--spreadsheet-safe.");
+QString exportSpreadsheetWarning() {
+    return Text::tr(
+        "This file is for importing into Karvel. It is not safe to open in a spreadsheet as it "
+        "is: a value that begins with =, +, -, @ or a tab can run as a formula. For viewing, "
+        "write a copy with karvel-cli export --spreadsheet-safe.");
 }
 
 int ExportVaultToCSV(Database& db, const QString& fileName, const ProgressCallback& progress,

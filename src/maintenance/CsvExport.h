@@ -37,6 +37,6 @@ int ExportVaultToCSV(Database& db, const QString& fileName, const ProgressCallba
 
 // What an export's confirmation adds about the file it wrote for the import: it is not safe to
 // open in a spreadsheet as it is. In the interface language.
-QString exportSpreadsheetWarning(TLanguage language);
+QString exportSpreadsheetWarning();
 
 }  // namespace karvel

@@ -209,28 +209,24 @@ int ImportCSVToSQLCipher(QIODevice& device, Database& db, const ImportProgress& 
     return importOwnFormat(device, db, progress).added;
 }
 
-QStringList importLeftOutReport(const CsvImportResult& result, TLanguage language) {
-    const bool en = language == LangEN;
+QStringList importLeftOutReport(const CsvImportResult& result) {
     QStringList report;
+    // `what` holds the count as %1 and the lines as %2.
     const auto add = [&](const LeftOutRecords& rows, const QString& what) {
         if (rows.count == 0) return;
-        const bool one = rows.count == 1;
-        const QString lines = en ? (one ? QStringLiteral("line ") : QStringLiteral("lines "))
-                                 : (one ? QStringLiteral("linha ") : QStringLiteral("linhas "));
-        report.append(what + QString::number(rows.count) + QStringLiteral(" (") + lines +
-                      lineList(rows) + QLatin1Char(')'));
+        const QString lines = rows.count == 1 ? Text::tr("line %1") : Text::tr("lines %1");
+        report.append(what.arg(rows.count).arg(lines.arg(lineList(rows))));
     };
-    add(result.skipped, en ? QStringLiteral("Rows skipped (fewer than 12 fields): ")
-                           : QStringLiteral("Linhas ignoradas (menos de 12 campos): "));
-    add(result.cut, en ? QStringLiteral("Rows cut to their first 12 fields (more than 12): ")
-                       : QStringLiteral("Linhas cortadas nos 12 primeiros campos (mais de 12): "));
+    add(result.skipped, Text::tr("Rows skipped (fewer than 12 fields): %1 (%2)"));
+    add(result.cut, Text::tr("Rows cut to their first 12 fields (more than 12): %1 (%2)"));
     return report;
 }
 
-QString importSummary(const CsvImportResult& result) {
-    return QStringLiteral("Records added: %1 (%2 CSV)")
-        .arg(result.added)
-        .arg(csvFormatName(result.format));
+QString importSummary(const CsvImportResult& result, SummaryReader reader) {
+    const QString text = reader == SummaryReader::Person
+                             ? Text::tr("Records added: %1 (%2 CSV)")
+                             : QStringLiteral("Records added: %1 (%2 CSV)");
+    return text.arg(result.added).arg(csvFormatName(result.format));
 }
 
 std::optional<CsvFormat> detectCsvFormat(QByteArrayView start) {

@@ -55,12 +55,20 @@ struct CsvImportResult {
 CsvImportResult ImportCsvFile(const QString& fileName, Database& db,
                               const CsvImportOptions& options);
 
-// "Records added: N (Format CSV)", the last word of an import.
-QString importSummary(const CsvImportResult& result);
+// Who reads an import's last word: a person, in the interface language, or a program reading
+// karvel-cli's standard output, which gets one fixed wording whatever the language.
+enum class SummaryReader { Program, Person };
 
-// One line for the records skipped and one for those cut, in the interface language; none when
+// "Records added: N (Format CSV)", the last word of an import.
+QString importSummary(const CsvImportResult& result, SummaryReader reader = SummaryReader::Program);
+
+// One line for the records skipped and one for those cut, in the language installed; none when
 // every record was taken whole.
-QStringList importLeftOutReport(const CsvImportResult& result, TLanguage language);
+QStringList importLeftOutReport(const CsvImportResult& result);
+// The same; `language` is the one installed already, as every caller has it.
+inline QStringList importLeftOutReport(const CsvImportResult& result, TLanguage /*language*/) {
+    return importLeftOutReport(result);
+}
 
 // The foreign format whose header opens these bytes, if any; reads the first line only.
 std::optional<CsvFormat> detectCsvFormat(QByteArrayView start);

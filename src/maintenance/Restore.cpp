@@ -57,7 +57,7 @@ void RestoreSQLCipherDatabase(Database& db, const QString& backupFileName, const
         session.exec(QStringLiteral("BEGIN TRANSACTION;"));
         inTransaction = true;
 
-        logLine(log, QStringLiteral("delete main.vault"));
+        logLine(log, Text::tr("delete main.vault"));
         session.exec(QStringLiteral("DELETE FROM main.vault;"));
 
         logLine(log, Text::tr("insert into"));

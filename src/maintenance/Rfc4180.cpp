@@ -1,11 +1,20 @@
 #include "maintenance/Rfc4180.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 
 #include "maintenance/CsvReader.h"
 #include "platform/Error.h"
 
 namespace karvel {
+
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Rfc4180)
+};
+
+}  // namespace
 
 bool readRfc4180Record(CsvReader& reader, QStringList& fields, qint64& line) {
     fields.clear();
@@ -23,8 +32,8 @@ bool readRfc4180Record(CsvReader& reader, QStringList& fields, qint64& line) {
                     length.add(run);
                 const int c = reader.next();
                 if (c == CsvReader::kEnd)
-                    throw Error(QStringLiteral("the quotation opened in the record on line %1 "
-                                               "is never closed")
+                    throw Error(Text::tr("the quotation opened in the record on line %1 "
+                                         "is never closed")
                                     .arg(line));
                 if (c == CsvReader::kLineEnd) {
                     length.add(2);

@@ -383,8 +383,10 @@ class TestCsv : public QObject {
         const CsvImportResult result = ImportCsvFile(path, db, {});
         QCOMPARE(result.added, added);
         QCOMPARE(vaultRows(db).size(), added);
-        QCOMPARE(importLeftOutReport(result, LangEN), english);
-        QCOMPARE(importLeftOutReport(result, LangPT), portuguese);
+        installLanguage(LangPT);
+        QCOMPARE(importLeftOutReport(result), portuguese);
+        installLanguage(LangEN);
+        QCOMPARE(importLeftOutReport(result), english);
     }
 
     // One endless line is refused after the first megabyte instead of filling the memory.

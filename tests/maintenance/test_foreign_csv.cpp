@@ -188,6 +188,12 @@ class TestForeignCsv : public QObject {
         QCOMPARE(result.format, CsvFormat::KeePassXC);
         QCOMPARE(result.added, 0);
         QCOMPARE(importSummary(result), QStringLiteral("Records added: 0 (KeePassXC CSV)"));
+        // karvel-cli's standard output keeps that wording; a person reads the installed language.
+        installLanguage(LangPT);
+        QCOMPARE(importSummary(result), QStringLiteral("Records added: 0 (KeePassXC CSV)"));
+        QCOMPARE(importSummary(result, SummaryReader::Person),
+                 QStringLiteral("Registos adicionados: 0 (CSV KeePassXC)"));
+        installLanguage(LangEN);
         QVERIFY(importedRows(db).isEmpty());
     }
 

@@ -20,6 +20,7 @@
 #include "app/pages/MaintenancePage.h"
 #include "app/pages/SqlConsolePage.h"
 #include "i18n/Interface.h"
+#include "i18n/Language.h"
 #include "i18n/UpdateStatus.h"
 #include "maintenance/CsvExport.h"
 #include "maintenance/DebugLog.h"
@@ -72,7 +73,9 @@ struct Session {
     TestVault vault;
     std::unique_ptr<TestApp> app;
 
-    Session() {
+    // The window starts in `language`, as karvel.ini would have it.
+    explicit Session(TLanguage language = LangPT) {
+        if (language == LangEN) SaveLanguage(vault.iniPath(), QStringLiteral("EN"));
         {
             Database db;
             vault.create(db);
@@ -212,7 +215,7 @@ class TestMaintenancePages : public QObject {
         QCOMPARE(memo, QStringList({QStringLiteral("always"), QStringLiteral("shown")}));
 
         // On the window: with the switch off a backup writes nothing to Memo_Log.
-        Session s;
+        Session s(LangEN);
         s.click("B_Backup_015");
         QVERIFY(s.dialogs().messages.last().startsWith(QStringLiteral("Backup completed")));
         QVERIFY(s.log().isEmpty());
@@ -268,18 +271,25 @@ class TestMaintenancePages : public QObject {
         QCOMPARE(s.app->ctx.globalPassword, kPassword);
     }
 
+    // Each language's message is pinned in that language.
+    void changePasswordOnTheWindow_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("PT") << int(LangPT) << QStringLiteral("Palavra passe alterada com sucesso");
+        QTest::newRow("EN") << int(LangEN) << QStringLiteral("Password changed successfully");
+    }
+
     void changePasswordOnTheWindow() {
-        Session s;
-        // The debug log's lines are pinned in English.
-        s.window().UpdateUI(LangEN);
+        QFETCH(int, language);
+        QFETCH(QString, done);
+        Session s{TLanguage(language)};
         s.setDebug(true);
         s.click("B_Change_Password_014");
         // Blanks around the typed texts are trimmed.
         s.typePasswords(QStringLiteral(" ") + kPassword, kNewPassword + QStringLiteral("\t"),
                         kNewPassword);
         s.click("B_Change_Password_Comfirm_025");
-        QCOMPARE(s.dialogs().messages,
-                 QStringList{QStringLiteral("Palavra passe alterada com sucesso")});
+        QCOMPARE(s.dialogs().messages, QStringList{done});
         QCOMPARE(s.app->ctx.globalPassword, kNewPassword);
         QVERIFY(s.db().isOpen());
         QCOMPARE(
@@ -287,12 +297,14 @@ class TestMaintenancePages : public QObject {
         const QStringList log = s.log();
         // The change's own lines, then the refreshed lists' lines.
         QCOMPARE(log.size(), 18);
-        QCOMPARE(log.first(), QStringLiteral("Creating temp database"));
-        QCOMPARE(log.at(10), QStringLiteral("Detach done"));
-        QCOMPARE(log.at(11), QStringLiteral("Success connecting/creating database at: ") +
-                                 s.vault.databasePath());
-        QCOMPARE(log.at(13), QStringLiteral("2 records found."));
         QVERIFY(!log.join(QString()).contains(QStringLiteral("Senha")));
+        if (language == LangEN) {
+            QCOMPARE(log.first(), QStringLiteral("Creating temp database"));
+            QCOMPARE(log.at(10), QStringLiteral("Detach done"));
+            QCOMPARE(log.at(11), QStringLiteral("Success connecting/creating database at: ") +
+                                     s.vault.databasePath());
+            QCOMPARE(log.at(13), QStringLiteral("2 records found."));
+        }
         QVERIFY(s.find<QWidget>("Layout_Passwords")->isVisible());
         QCOMPARE(s.find<QLineEdit>("v_pass_1")->text(), kNewPassword + QStringLiteral("\t"));
         QCOMPARE(sqlcipherShell(s.vault.databasePath(), kNewPassword,
@@ -300,8 +312,21 @@ class TestMaintenancePages : public QObject {
                  QStringLiteral("ok\n3\n"));
     }
 
+    void changePasswordFailureOnTheWindow_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("failed");
+        QTest::newRow("PT") << int(LangPT) << QStringLiteral("Erro: ")
+                            << QStringLiteral("Não foi possível a alterar a palavra passe");
+        QTest::newRow("EN") << int(LangEN) << QStringLiteral("Error: Could not create")
+                            << QStringLiteral("The password could not be changed");
+    }
+
     void changePasswordFailureOnTheWindow() {
-        Session s;
+        QFETCH(int, language);
+        QFETCH(QString, error);
+        QFETCH(QString, failed);
+        Session s{TLanguage(language)};
         const QString blocked = QDir(s.vault.home()).filePath(QStringLiteral("shared-is-a-file"));
         writeFile(blocked, "x");
         s.app->ctx.config.sharedFolder = blocked;
@@ -309,9 +334,9 @@ class TestMaintenancePages : public QObject {
         s.typePasswords(kPassword, kNewPassword, kNewPassword);
         s.click("B_Change_Password_Comfirm_025");
         QCOMPARE(s.dialogs().messages.size(), 2);
-        QVERIFY(s.dialogs().messages.at(0).startsWith(QStringLiteral("Error: Could not create")));
-        QCOMPARE(s.dialogs().messages.at(1),
-                 QStringLiteral("Não foi possível a alterar a palavra passe"));
+        QVERIFY2(s.dialogs().messages.at(0).startsWith(error),
+                 qPrintable(s.dialogs().messages.at(0)));
+        QCOMPARE(s.dialogs().messages.at(1), failed);
         QCOMPARE(s.app->ctx.globalPassword, kPassword);
         QVERIFY(s.db().isOpen());
         QCOMPARE(vaultRows(s.db()).size(), 3);
@@ -389,10 +414,13 @@ class TestMaintenancePages : public QObject {
         QCOMPARE(s.log().size(), 9);
         QCOMPARE(s.log().at(6), QStringLiteral("detattach db"));
 
+        // The cancel's message is pinned in Portuguese.
+        s.window().UpdateUI(LangPT);
         s.dialogs().messages.clear();
         s.click("B_Restore_016");
         QCOMPARE(s.dialogs().messages,
                  QStringList{QStringLiteral("Não foi selecionado um ficheiro")});
+        s.window().UpdateUI(LangEN);
 
         s.dialogs().messages.clear();
         const QString notDb = QDir(s.vault.home()).filePath(QStringLiteral("notes.db"));
@@ -405,7 +433,7 @@ class TestMaintenancePages : public QObject {
     }
 
     void importAndExportOnTheWindow() {
-        Session s;
+        Session s(LangEN);
         const QString in = QDir(s.vault.home()).filePath(QStringLiteral("in.csv"));
         writeFile(in, "c,t,imported one,,,,,,,,,\r\nc,t,imported two,,,,,,,,,\r\nshort\r\n");
         s.dialogs().files.enqueue(in);
@@ -419,7 +447,7 @@ class TestMaintenancePages : public QObject {
         QCOMPARE(s.dialogs().messages,
                  QStringList{QStringLiteral(
                      "Import completed successfully.\r\nRecords added: 2 (Karvel CSV)\r\n"
-                     "Linhas ignoradas (menos de 12 campos): 1 (linha 3)")});
+                     "Rows skipped (fewer than 12 fields): 1 (line 3)")});
         QCOMPARE(vaultRows(s.db()).size(), 5);
 
         // Another manager's export: the labels in the interface language, the format named.
@@ -433,12 +461,10 @@ class TestMaintenancePages : public QObject {
                      .query(QStringLiteral("SELECT field1_label, field2_label FROM vault "
                                            "WHERE description = 'Router'"))
                      .rows,
-                 (QVector<Row>{{QStringLiteral("Utilizador:"), QStringLiteral("Palavra passe:")}}));
+                 (QVector<Row>{{QStringLiteral("Username:"), QStringLiteral("Password:")}}));
         s.db().exec(QStringLiteral("DELETE FROM vault WHERE type IN ('login', 'note')"));
 
         s.dialogs().messages.clear();
-        // The reader's error is pinned in English.
-        s.window().UpdateUI(LangEN);
         s.click("B_IMPORT_018");
         writeFile(in,
                   "c,t,Fran\xE7"
@@ -461,10 +487,11 @@ class TestMaintenancePages : public QObject {
         QCOMPARE(
             s.dialogs().messages,
             QStringList({QStringLiteral("Export completed successfully: 4 records written to ") +
-                             out + QStringLiteral("\r\n") + exportSpreadsheetWarning(LangPT),
+                             out + QStringLiteral("\r\n") + exportSpreadsheetWarning(),
                          QStringLiteral("No file selected.")}));
-        QVERIFY(exportSpreadsheetWarning(LangPT).contains(QStringLiteral("folha de cálculo")));
-        QVERIFY(exportSpreadsheetWarning(LangEN).contains(QStringLiteral("not safe to open")));
+        QVERIFY(exportSpreadsheetWarning().contains(QStringLiteral("not safe to open")));
+        installLanguage(LangPT);
+        QVERIFY(exportSpreadsheetWarning().contains(QStringLiteral("folha de cálculo")));
         const QByteArray written = readFile(out);
         QVERIFY(written.contains("imported two") && written.contains("gamma"));
         QVERIFY(!written.contains("beta"));
@@ -574,7 +601,9 @@ class TestMaintenancePages : public QObject {
                  3);
 
         memo->setPlainText(QStringLiteral("selec description from vault"));
+        installLanguage(LangEN);
         s.click("b_sql_exec");
+        installLanguage(LangPT);
         QCOMPARE(s.dialogs().messages.last(),
                  QStringLiteral("An error occurred: near \"selec\": syntax error"));
 

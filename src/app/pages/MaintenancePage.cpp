@@ -35,34 +35,6 @@ const char* const kDebugOnlyControls[] = {"B_Recreate_DB_019", "b_show_dbPath", 
 const QString kOpenEye = QStringLiteral("eye");
 const QString kStruckEye = QStringLiteral("b-eye");
 
-// What the long work panel says while each operation runs.
-enum class Work { PasswordChange, Backup, Restore, Purge, Import, Export };
-
-QString workCaption(Work work, TLanguage language) {
-    const bool pt = language == LangPT;
-    switch (work) {
-        case Work::PasswordChange:
-            return pt ? QStringLiteral("A alterar a palavra-passe…")
-                      : QStringLiteral("Changing the master password…");
-        case Work::Backup:
-            return pt ? QStringLiteral("A fazer a cópia de segurança…")
-                      : QStringLiteral("Making the backup…");
-        case Work::Restore:
-            return pt ? QStringLiteral("A repor a cópia de segurança…")
-                      : QStringLiteral("Restoring the backup…");
-        case Work::Purge:
-            return pt ? QStringLiteral("A remover os registos apagados…")
-                      : QStringLiteral("Removing the deleted records…");
-        case Work::Import:
-            return pt ? QStringLiteral("A importar registos…")
-                      : QStringLiteral("Importing records…");
-        case Work::Export:
-            return pt ? QStringLiteral("A exportar registos…")
-                      : QStringLiteral("Exporting records…");
-    }
-    return {};
-}
-
 }  // namespace
 
 MaintenancePage::MaintenancePage(Navigator& nav) : nav_(nav) {
@@ -104,14 +76,13 @@ MaintenancePage::MaintenancePage(Navigator& nav) : nav_(nav) {
     left->addLayout(transfer);
     connect(import_, &QPushButton::clicked, this, [this] { B_IMPORT_018Click(); });
     connect(export_, &QPushButton::clicked, this, [this] { B_EXPORT_046Click(); });
-    column(QStringLiteral("b_CheckUpdates"), QStringLiteral("Check updates"),
-           &MaintenancePage::b_CheckUpdatesClick);
+    checkUpdates_ =
+        column(QStringLiteral("b_CheckUpdates"), {}, &MaintenancePage::b_CheckUpdatesClick);
     sql_ = column(QStringLiteral("B_SQL_020"), {}, &MaintenancePage::B_SQL_020Click);
     recreate_ =
         column(QStringLiteral("B_Recreate_DB_019"), {}, &MaintenancePage::B_Recreate_DB_019Click);
     left->addStretch();
-    column(QStringLiteral("b_show_dbPath"), QStringLiteral("Get DB Path"),
-           &MaintenancePage::b_show_dbPathClick);
+    dbPath_ = column(QStringLiteral("b_show_dbPath"), {}, &MaintenancePage::b_show_dbPathClick);
 
     auto* right = new QVBoxLayout;
     body->addLayout(right, 1);
@@ -181,6 +152,8 @@ void MaintenancePage::retranslate() {
     newLabel_->setText(tr("New password:"));
     confirmLabel_->setText(tr("Confirm:"));
     confirmChange_->setText(tr("Change password"));
+    checkUpdates_->setText(tr("Check updates"));
+    dbPath_->setText(tr("Get DB Path"));
 }
 
 AppContext& MaintenancePage::ctx() {
@@ -244,7 +217,7 @@ void MaintenancePage::B_Change_Password_Comfirm_025Click() {
     }
     Database& db = ctx().db;
     const QString folder = passwordWorkFolder(ctx().config.sharedFolder);
-    nav_.longWork().start(workCaption(Work::PasswordChange, ctx().language),
+    nav_.longWork().start(tr("Changing the master password…"),
                           [this, &db, folder, current, next, log = nav_.log(),
                            seams = seams_](const ProgressCallback&) -> LongWork::Finish {
                               const PasswordChangeOutcome outcome =
@@ -256,8 +229,8 @@ void MaintenancePage::B_Change_Password_Comfirm_025Click() {
 
 void MaintenancePage::passwordChanged(const PasswordChangeOutcome& outcome, const QString& next) {
     if (!outcome.ok) {
-        ctx().dialogs.message(QStringLiteral("Error: ") + outcome.error);
-        ctx().dialogs.message(QStringLiteral("Não foi possível a alterar a palavra passe"));
+        ctx().dialogs.message(tr("Error: %1").arg(outcome.error));
+        ctx().dialogs.message(tr("The password could not be changed"));
         // The vault is back under the password in memory; an open connection keeps the idle
         // lock's login a comparison with that password.
         try {
@@ -273,14 +246,14 @@ void MaintenancePage::passwordChanged(const PasswordChangeOutcome& outcome, cons
     if (!reopened.ok) ctx().dialogs.message(reopened.message);
     nav_.recordsChanged(lists::Vault);
     nav_.recordsChanged(lists::Types | lists::Categories | lists::Editor);
-    ctx().dialogs.message(QStringLiteral("Palavra passe alterada com sucesso"));
+    ctx().dialogs.message(tr("Password changed successfully"));
 }
 
-void MaintenancePage::runReporting(const QString& caption, const QString& failurePrefix,
+void MaintenancePage::runReporting(const QString& caption, const QString& failureText,
                                    unsigned refresh,
                                    std::function<QString(const ProgressCallback&)> job) {
     nav_.longWork().start(caption,
-                          [this, failurePrefix, refresh, job = std::move(job)](
+                          [this, failureText, refresh, job = std::move(job)](
                               const ProgressCallback& progress) -> LongWork::Finish {
                               try {
                                   const QString done = job(progress);
@@ -289,7 +262,7 @@ void MaintenancePage::runReporting(const QString& caption, const QString& failur
                                       if (refresh != 0) nav_.recordsChanged(refresh);
                                   };
                               } catch (const Error& e) {
-                                  const QString failure = failurePrefix + e.message();
+                                  const QString failure = failureText.arg(e.message());
                                   return [this, failure] { ctx().dialogs.message(failure); };
                               }
                           });
@@ -311,11 +284,11 @@ void MaintenancePage::b_pass_eye_1Click() {
 void MaintenancePage::B_Backup_015Click() {
     log_->clear();
     passwordPanel_->hide();
-    runReporting(workCaption(Work::Backup, ctx().language), QStringLiteral("Backup failed: "), 0,
+    runReporting(tr("Making the backup…"), tr("Backup failed: %1"), 0,
                  [&db = ctx().db, folder = paths::backupFolder(ctx().config.documentsFolder),
                   log = nav_.log()](const ProgressCallback&) {
-                     return QStringLiteral("Backup completed successfully to ") +
-                            BackupSQLCipherDatabaseWithAPI(db, folder, log);
+                     return tr("Backup completed successfully to %1")
+                         .arg(BackupSQLCipherDatabaseWithAPI(db, folder, log));
                  });
 }
 
@@ -333,31 +306,30 @@ void MaintenancePage::B_Restore_016Click() {
 
 void MaintenancePage::RestoreWindows() {
     const QString file = chosenBeforeLock([this] {
-        return ctx().dialogs.openFile(QStringLiteral("Select Sqllite File"),
-                                      QStringLiteral("Sqllite Files (*.db);;All Files (*.*)"));
+        return ctx().dialogs.openFile(tr("Select Sqllite File"),
+                                      tr("Sqllite Files (*.db);;All Files (*.*)"));
     });
     if (file.isEmpty()) {
-        ctx().dialogs.message(QStringLiteral("Não foi selecionado um ficheiro"));
+        ctx().dialogs.message(tr("No file was selected"));
         return;
     }
     RestoreSQLCipherDatabase(file);
 }
 
 void MaintenancePage::RestoreSQLCipherDatabase(const QString& backupFileName) {
-    ctx().dialogs.message(QStringLiteral("RestoreSQLCipherDatabase: ") + backupFileName);
-    runReporting(workCaption(Work::Restore, ctx().language), QStringLiteral("Restore failed: "),
-                 lists::Vault,
+    ctx().dialogs.message(tr("RestoreSQLCipherDatabase: %1").arg(backupFileName));
+    runReporting(tr("Restoring the backup…"), tr("Restore failed: %1"), lists::Vault,
                  [&db = ctx().db, backupFileName, password = ctx().globalPassword,
                   log = nav_.log()](const ProgressCallback&) {
                      karvel::RestoreSQLCipherDatabase(db, backupFileName, password, log);
-                     return QStringLiteral("Database restored successfully from ") + backupFileName;
+                     return tr("Database restored successfully from %1").arg(backupFileName);
                  });
 }
 
 void MaintenancePage::B_Purge_Deleted_017Click() {
     log_->clear();
     passwordPanel_->hide();
-    runReporting(workCaption(Work::Purge, ctx().language), {}, lists::Vault,
+    runReporting(tr("Removing the deleted records…"), QStringLiteral("%1"), lists::Vault,
                  [&db = ctx().db](const ProgressCallback&) {
                      PurgeDeleted(db);
                      return QString();
@@ -372,25 +344,23 @@ void MaintenancePage::B_IMPORT_018Click() {
 
 void MaintenancePage::Import_CSV() {
     const QString file = chosenBeforeLock([this] {
-        return ctx().dialogs.openFile(QStringLiteral("Select CSV File"),
-                                      QStringLiteral("CSV Files (*.csv);;All Files (*.*)"));
+        return ctx().dialogs.openFile(tr("Select CSV File"),
+                                      tr("CSV Files (*.csv);;All Files (*.*)"));
     });
     if (file.isEmpty()) {
-        ctx().dialogs.message(QStringLiteral("No file selected."));
+        ctx().dialogs.message(tr("No file selected."));
         return;
     }
     CsvImportOptions options;
     options.labels = ImportLabels::forLanguage(ctx().language);
-    runReporting(workCaption(Work::Import, ctx().language), QStringLiteral("Import failed: "),
-                 lists::Vault,
-                 [&db = ctx().db, file, options,
-                  language = ctx().language](const ProgressCallback& progress) {
+    runReporting(tr("Importing records…"), tr("Import failed: %1"), lists::Vault,
+                 [&db = ctx().db, file, options](const ProgressCallback& progress) {
                      CsvImportOptions withProgress = options;
                      withProgress.progress = progress;
                      const CsvImportResult result = ImportCsvFile(file, db, withProgress);
-                     return (QStringList{QStringLiteral("Import completed successfully."),
-                                         importSummary(result)} +
-                             importLeftOutReport(result, language))
+                     return (QStringList{tr("Import completed successfully."),
+                                         importSummary(result, SummaryReader::Person)} +
+                             importLeftOutReport(result))
                          .join(QStringLiteral("\r\n"));
                  });
 }
@@ -399,22 +369,22 @@ void MaintenancePage::B_EXPORT_046Click() {
     log_->clear();
     passwordPanel_->hide();
     const QString file = chosenBeforeLock([this] {
-        return ctx().dialogs.saveFile(QStringLiteral("Export to CSV File"),
-                                      QStringLiteral("CSV Files (*.csv);;All Files (*.*)"),
+        return ctx().dialogs.saveFile(tr("Export to CSV File"),
+                                      tr("CSV Files (*.csv);;All Files (*.*)"),
                                       QStringLiteral("csv"));
     });
     if (file.isEmpty()) {
-        ctx().dialogs.message(QStringLiteral("No file selected."));
+        ctx().dialogs.message(tr("No file selected."));
         return;
     }
-    runReporting(
-        workCaption(Work::Export, ctx().language), QStringLiteral("Export failed: "), 0,
-        [&db = ctx().db, file, language = ctx().language](const ProgressCallback& progress) {
-            const int written = ExportVaultToCSV(db, file, progress);
-            return QStringLiteral("Export completed successfully: ") + QString::number(written) +
-                   QStringLiteral(" records written to ") + file + QStringLiteral("\r\n") +
-                   exportSpreadsheetWarning(language);
-        });
+    runReporting(tr("Exporting records…"), tr("Export failed: %1"), 0,
+                 [&db = ctx().db, file](const ProgressCallback& progress) {
+                     const int written = ExportVaultToCSV(db, file, progress);
+                     return tr("Export completed successfully: %1 records written to %2")
+                                .arg(written)
+                                .arg(file) +
+                            QStringLiteral("\r\n") + exportSpreadsheetWarning();
+                 });
 }
 
 void MaintenancePage::b_CheckUpdatesClick() {

@@ -70,8 +70,8 @@ class MaintenancePage : public QWidget {
     // The long operations run on the window's long-work worker; what follows them runs here.
     void passwordChanged(const PasswordChangeOutcome& outcome, const QString& next);
     // Runs job there under caption; its text is shown when it is not empty and the lists in
-    // refresh are read again, or failurePrefix and the error's text are shown.
-    void runReporting(const QString& caption, const QString& failurePrefix, unsigned refresh,
+    // refresh are read again, or failureText with the error's text for its %1 is shown.
+    void runReporting(const QString& caption, const QString& failureText, unsigned refresh,
                       std::function<QString(const ProgressCallback&)> job);
 
     Navigator& nav_;
@@ -89,6 +89,8 @@ class MaintenancePage : public QWidget {
     QPushButton* import_;
     QPushButton* export_;
     QPushButton* sql_;
+    QPushButton* checkUpdates_;
+    QPushButton* dbPath_;
     QPushButton* recreate_;
     QPushButton* clearLogs_;
     QPushButton* confirmChange_;
