@@ -449,6 +449,122 @@
         <source>unknown command %1</source>
         <translation>unknown command %1</translation>
     </message>
+    <message>
+        <source>The code did not match (%1 tries left)</source>
+        <translation>The code did not match (%1 tries left)</translation>
+    </message>
+    <message>
+        <source>The code did not match</source>
+        <translation>The code did not match</translation>
+    </message>
+    <message>
+        <source>The code expired</source>
+        <translation>The code expired</translation>
+    </message>
+    <message>
+        <source>The code was voided after three wrong tries</source>
+        <translation>The code was voided after three wrong tries</translation>
+    </message>
+    <message>
+        <source>The code was withdrawn</source>
+        <translation>The code was withdrawn</translation>
+    </message>
+    <message>
+        <source>Another computer is pairing with that code right now</source>
+        <translation>Another computer is pairing with that code right now</translation>
+    </message>
+    <message>
+        <source>The other computer speaks another version of the pairing exchange</source>
+        <translation>The other computer speaks another version of the pairing exchange</translation>
+    </message>
+    <message>
+        <source>The other computer broke off the pairing exchange</source>
+        <translation>The other computer broke off the pairing exchange</translation>
+    </message>
+    <message>
+        <source>The connection ended before the pairing did</source>
+        <translation>The connection ended before the pairing did</translation>
+    </message>
+    <message>
+        <source>The other computer stopped answering</source>
+        <translation>The other computer stopped answering</translation>
+    </message>
+    <message>
+        <source>The pairing failed</source>
+        <translation>The pairing failed</translation>
+    </message>
+    <message>
+        <source>Paired with &quot;%1&quot;, key %2</source>
+        <translation>Paired with &quot;%1&quot;, key %2</translation>
+    </message>
+    <message>
+        <source>Could not listen on port %1: %2</source>
+        <translation>Could not listen on port %1: %2</translation>
+    </message>
+    <message>
+        <source>Type this code on the other computer, nowhere else; it is good for 3 minutes. This computer: &quot;%1&quot;, key %2, port %3.</source>
+        <translation>Type this code on the other computer, nowhere else; it is good for 3 minutes. This computer: &quot;%1&quot;, key %2, port %3.</translation>
+    </message>
+    <message>
+        <source>Code shown on the other computer: </source>
+        <translation>Code shown on the other computer: </translation>
+    </message>
+    <message>
+        <source>No pairing code was given</source>
+        <translation>No pairing code was given</translation>
+    </message>
+    <message>
+        <source>A pairing code is six digits</source>
+        <translation>A pairing code is six digits</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>Could not reach %1 port %2: %3</source>
+        <translation>Could not reach %1 port %2: %3</translation>
+    </message>
+    <message>
+        <source>pair --show-code takes no HOST</source>
+        <translation>pair --show-code takes no HOST</translation>
+    </message>
+    <message>
+        <source>pair takes one HOST, or --show-code</source>
+        <translation>pair takes one HOST, or --show-code</translation>
+    </message>
+    <message>
+        <source>--bind goes with --show-code</source>
+        <translation>--bind goes with --show-code</translation>
+    </message>
+    <message>
+        <source>Pairing failed: </source>
+        <translation>Pairing failed: </translation>
+    </message>
+    <message>
+        <source>No paired computer is named %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 paired computers are named %2; give the fingerprint of one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forgot &quot;%1&quot;, key %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>peers takes no argument, --forget NAME or --reset-identity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This computer has a new key, %1; every pairing was forgotten</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paired computers: </source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>LineChannel</name>

@@ -449,6 +449,122 @@
         <source>unknown command %1</source>
         <translation>comando desconhecido %1</translation>
     </message>
+    <message>
+        <source>The code did not match (%1 tries left)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The code did not match</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The code expired</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The code was voided after three wrong tries</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The code was withdrawn</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another computer is pairing with that code right now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The other computer speaks another version of the pairing exchange</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The other computer broke off the pairing exchange</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection ended before the pairing did</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The other computer stopped answering</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The pairing failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paired with &quot;%1&quot;, key %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not listen on port %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type this code on the other computer, nowhere else; it is good for 3 minutes. This computer: &quot;%1&quot;, key %2, port %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code shown on the other computer: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No pairing code was given</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A pairing code is six digits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not reach %1 port %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pair --show-code takes no HOST</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pair takes one HOST, or --show-code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--bind goes with --show-code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pairing failed: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No paired computer is named %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 paired computers are named %2; give the fingerprint of one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forgot &quot;%1&quot;, key %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>peers takes no argument, --forget NAME or --reset-identity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This computer has a new key, %1; every pairing was forgotten</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paired computers: </source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>LineChannel</name>
