@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <QCoreApplication>
+
 #include "cli/CliContext.h"
 #include "cli/MaintenanceArgs.h"
 #include "maintenance/Backup.h"
@@ -25,7 +27,7 @@ const CommandRegistrar registrar(
      "Writes karvel_yyyymmddhhnnss.db, keyed like the vault, into D (default: the\n"
      "folder karvel beside the vault file, created when missing) and prints its path.\n"
      "Refuses a file that exists already. Reads the master password first.",
-     runBackup, "Backup failed: "});
+     runBackup, QT_TRANSLATE_NOOP("KarvelCli", "Backup failed: ")});
 
 }  // namespace
 

@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+
 #include "cli/CliContext.h"
 #include "cli/MaintenanceArgs.h"
 #include "cli/ProgressLine.h"
@@ -7,6 +9,10 @@ namespace karvel::cli {
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(KarvelCli)
+};
+
 int runExport(CliContext& ctx, const QStringList& args) {
     ParsedArgs parsed;
     const QString spreadsheetSafe = QStringLiteral("--spreadsheet-safe");
@@ -15,7 +21,7 @@ int runExport(CliContext& ctx, const QStringList& args) {
     const QString file = parsed.positionals.first();
     const CsvExportUse use =
         parsed.flags.contains(spreadsheetSafe) ? CsvExportUse::Spreadsheet : CsvExportUse::Import;
-    ProgressLine progress(QStringLiteral("Exporting"));
+    ProgressLine progress(Text::tr("Exporting"));
     const int written = ExportVaultToCSV(
         ctx.db, file, [&progress](qint64 done, qint64 total) { progress.update(done, total); }, use,
         StreamLock::ReleasedBetweenBatches);
@@ -36,7 +42,7 @@ const CommandRegistrar registrar(
      "--spreadsheet-safe writes a copy for viewing instead, where such values\n"
      "begin with ' and show as text. That copy is not for import: the import\n"
      "would keep the added '.",
-     runExport, "Export failed: "});
+     runExport, QT_TRANSLATE_NOOP("KarvelCli", "Export failed: ")});
 
 }  // namespace
 

@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+
 #include "cli/CliContext.h"
 #include "cli/MaintenanceArgs.h"
 #include "cli/ProgressLine.h"
@@ -7,6 +9,10 @@ namespace karvel::cli {
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(KarvelCli)
+};
+
 int runImport(CliContext& ctx, const QStringList& args) {
     ParsedArgs parsed;
     if (!parseCommandArgs("import", args, 1, {QStringLiteral("--format")}, parsed)) return kUsage;
@@ -15,15 +21,15 @@ int runImport(CliContext& ctx, const QStringList& args) {
         const QString key = parsed.values.value(QStringLiteral("--format"));
         options.format = csvFormatFromKey(key);
         if (!options.format) {
-            printError(QStringLiteral("unknown format ") + key + QStringLiteral(" (one of ") +
-                       csvFormatKeys().join(QStringLiteral(", ")) + QLatin1Char(')'));
+            printError(Text::tr("unknown format %1 (one of %2)")
+                           .arg(key, csvFormatKeys().join(QStringLiteral(", "))));
             return kUsage;
         }
     }
     ctx.openVault();
     // The labels of imported values follow the stored language, as the tool's messages do.
     options.labels = ImportLabels::forLanguage(ctx.language);
-    ProgressLine progress(QStringLiteral("Importing"));
+    ProgressLine progress(Text::tr("Importing"));
     options.progress = [&progress](qint64 done, qint64 total) { progress.update(done, total); };
     const CsvImportResult result = ImportCsvFile(parsed.positionals.first(), ctx.db, options);
     progress.finish();
@@ -42,7 +48,7 @@ const CommandRegistrar registrar(
      "password first. Prints the number of records added and the format; records of\n"
      "Karvel's own format with fewer than 12 fields (skipped) or more (cut to 12)\n"
      "are counted on standard error, with the lines where the first ones start.",
-     runImport, "Import failed: "});
+     runImport, QT_TRANSLATE_NOOP("KarvelCli", "Import failed: ")});
 
 }  // namespace
 

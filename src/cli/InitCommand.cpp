@@ -1,5 +1,7 @@
 #include <QFile>
 
+#include <QCoreApplication>
+
 #include "cli/CliContext.h"
 #include "passwords/MasterPassword.h"
 #include "store/Schema.h"
@@ -8,19 +10,22 @@ namespace karvel::cli {
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(KarvelCli)
+};
+
 int runInit(CliContext& ctx, const QStringList& args) {
     const ParsedArgs parsed = parseArgs(args, {}, {});
     if (!parsed.error.isEmpty() || !parsed.positionals.isEmpty()) {
-        printError(parsed.error.isEmpty() ? QStringLiteral("init takes no arguments")
-                                          : parsed.error);
+        printError(parsed.error.isEmpty() ? Text::tr("init takes no arguments") : parsed.error);
         return kUsage;
     }
     if (QFile::exists(ctx.vaultPath)) {
-        printError(QStringLiteral("A vault already exists at ") + ctx.vaultPath);
+        printError(Text::tr("A vault already exists at %1").arg(ctx.vaultPath));
         return kFailure;
     }
-    const QString password = ctx.readPassword(QStringLiteral("New password: "));
-    const QString confirmation = ctx.readPassword(QStringLiteral("Confirm: "));
+    const QString password = ctx.readPassword(Text::tr("New password: "));
+    const QString confirmation = ctx.readPassword(Text::tr("Confirm: "));
     switch (checkMasterPassword(password, &confirmation)) {
         case MasterPasswordProblem::Differ:
             printError(ctx.messages.passwordsDiffer);
@@ -38,7 +43,7 @@ int runInit(CliContext& ctx, const QStringList& args) {
         printError(created.message);
         return kFailure;
     }
-    printOut(QStringLiteral("Vault created at ") + ctx.vaultPath);
+    printOut(Text::tr("Vault created at %1").arg(ctx.vaultPath));
     return kSuccess;
 }
 

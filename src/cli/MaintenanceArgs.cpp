@@ -1,6 +1,16 @@
+#include <QCoreApplication>
+
 #include "cli/MaintenanceArgs.h"
 
 namespace karvel::cli {
+
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(KarvelCli)
+};
+
+}  // namespace
 
 bool parseCommandArgs(const char* command, const QStringList& args, int positionals,
                       const QStringList& valueOptions, ParsedArgs& parsed,
@@ -8,8 +18,8 @@ bool parseCommandArgs(const char* command, const QStringList& args, int position
     parsed = parseArgs(args, valueOptions, flagOptions);
     if (parsed.error.isEmpty() && parsed.positionals.size() != positionals) {
         parsed.error =
-            QLatin1String(command) + (positionals == 0 ? QStringLiteral(" takes no file")
-                                                       : QStringLiteral(" takes one file"));
+            (positionals == 0 ? Text::tr("%1 takes no file") : Text::tr("%1 takes one file"))
+                .arg(QLatin1String(command));
     }
     if (parsed.error.isEmpty()) return true;
     printError(parsed.error);

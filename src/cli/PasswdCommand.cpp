@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+
 #include "cli/CliContext.h"
 #include "cli/MaintenanceArgs.h"
 #include "passwords/MasterPasswordChange.h"
@@ -6,13 +8,17 @@ namespace karvel::cli {
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(KarvelCli)
+};
+
 int runPasswd(CliContext& ctx, const QStringList& args) {
     ParsedArgs parsed;
     if (!parseCommandArgs("passwd", args, 0, {}, parsed)) return kUsage;
     ctx.openVault();
     const QString current = ctx.password;
-    const QString next = ctx.readPassword(QStringLiteral("New password: "));
-    const QString confirmation = ctx.readPassword(QStringLiteral("Confirm: "));
+    const QString next = ctx.readPassword(Text::tr("New password: "));
+    const QString confirmation = ctx.readPassword(Text::tr("Confirm: "));
     const QString problem = passwordChangeProblem(current, next, confirmation, current);
     if (!problem.isEmpty()) {
         printError(problem);
@@ -21,12 +27,12 @@ int runPasswd(CliContext& ctx, const QStringList& args) {
     const PasswordChangeOutcome outcome = ChangeDatabasePassword_2DB(
         ctx.db, passwordWorkFolder(ctx.config.sharedFolder), current, next, ctx.log);
     if (!outcome.ok) {
-        printError(QStringLiteral("Error: ") + outcome.error);
-        printError(QStringLiteral("Não foi possível a alterar a palavra passe"));
+        printError(Text::tr("Error: %1").arg(outcome.error));
+        printError(Text::tr("The password could not be changed"));
         return kFailure;
     }
     if (!outcome.warning.isEmpty()) printError(outcome.warning);
-    printOut(QStringLiteral("Palavra passe alterada com sucesso"));
+    printOut(Text::tr("Password changed successfully"));
     return kSuccess;
 }
 

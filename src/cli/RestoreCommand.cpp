@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+
 #include "cli/CliContext.h"
 #include "cli/MaintenanceArgs.h"
 #include "maintenance/Restore.h"
@@ -6,13 +8,17 @@ namespace karvel::cli {
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(KarvelCli)
+};
+
 int runRestore(CliContext& ctx, const QStringList& args) {
     ParsedArgs parsed;
     if (!parseCommandArgs("restore", args, 1, {}, parsed)) return kUsage;
     ctx.openVault();
     const QString file = parsed.positionals.first();
     RestoreSQLCipherDatabase(ctx.db, file, ctx.password, ctx.log);
-    printOut(QStringLiteral("Database restored successfully from ") + file);
+    printOut(Text::tr("Database restored successfully from %1").arg(file));
     return kSuccess;
 }
 
@@ -22,7 +28,7 @@ const CommandRegistrar registrar(
      "Replaces every record of the vault by the records of FILE, a backup keyed by\n"
      "the master password in force; all or nothing. The settings row stays. Reads\n"
      "the master password first.",
-     runRestore, "Restore failed: "});
+     runRestore, QT_TRANSLATE_NOOP("KarvelCli", "Restore failed: ")});
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <QHostAddress>
 #include <optional>
 
+#include <QCoreApplication>
+
 #include "cli/CliContext.h"
 #include "cli/StderrLog.h"
 #include "sync/AddressFilter.h"
@@ -14,6 +16,10 @@
 namespace karvel::cli {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(KarvelCli)
+};
 
 int runServe(CliContext& ctx, const QStringList& givenArgs) {
     // --allow may be given many times; the blocks are taken out before the other options.
@@ -28,9 +34,7 @@ int runServe(CliContext& ctx, const QStringList& givenArgs) {
                                ? sync::AddressFilter::parseBlock(givenArgs.at(++i))
                                : std::nullopt;
         if (!block) {
-            printError(ctx.language == LangPT
-                           ? QStringLiteral("--allow precisa de um endereço IPv4 ou bloco CIDR")
-                           : QStringLiteral("--allow needs an IPv4 address or CIDR block"));
+            printError(Text::tr("--allow needs an IPv4 address or CIDR block"));
             return kUsage;
         }
         if (!allowed) allowed.emplace();
@@ -40,13 +44,11 @@ int runServe(CliContext& ctx, const QStringList& givenArgs) {
                                         {QStringLiteral("--debug"), QStringLiteral("--allow-any")});
     const bool allowAny = parsed.flags.contains(QStringLiteral("--allow-any"));
     if (parsed.error.isEmpty() && allowAny && allowed) {
-        printError(ctx.language == LangPT
-                       ? QStringLiteral("--allow e --allow-any excluem-se um ao outro")
-                       : QStringLiteral("--allow and --allow-any exclude each other"));
+        printError(Text::tr("--allow and --allow-any exclude each other"));
         return kUsage;
     }
     if (!parsed.error.isEmpty() || !parsed.positionals.isEmpty()) {
-        printError(parsed.error.isEmpty() ? QStringLiteral("serve takes no positional argument")
+        printError(parsed.error.isEmpty() ? Text::tr("serve takes no positional argument")
                                           : parsed.error);
         return kUsage;
     }
@@ -56,7 +58,7 @@ int runServe(CliContext& ctx, const QStringList& givenArgs) {
     if (parsed.values.contains(QStringLiteral("--bind"))) {
         address = QHostAddress(parsed.values.value(QStringLiteral("--bind")));
         if (address.protocol() != QAbstractSocket::IPv4Protocol) {
-            printError(QStringLiteral("--bind needs an IPv4 address"));
+            printError(Text::tr("--bind needs an IPv4 address"));
             return kUsage;
         }
     }
@@ -78,24 +80,21 @@ int runServe(CliContext& ctx, const QStringList& givenArgs) {
     if (!allowAny) {
         if (!allowed) {
             allowed = sync::AddressFilter::loopback();
-            printError(ctx.language == LangPT
-                           ? QStringLiteral("Só este computador é atendido: outros endereços "
-                                            "precisam de --allow ENDEREÇO ou --allow-any.")
-                           : QStringLiteral("Answering this computer only: other addresses need "
-                                            "--allow ADDR or --allow-any."));
+            printError(
+                Text::tr("Answering this computer only: other addresses need --allow "
+                         "ADDR or --allow-any."));
         }
         server.setAddressFilter(
             [filter = *allowed](const QHostAddress& peer) { return filter.allows(peer); });
     }
     server.start(port, portText, address);
-    logLine(log, QStringLiteral("Server: Server started, waiting for connections..."),
-            LogLevel::Always);
+    logLine(log, Text::tr("Server: Server started, waiting for connections..."), LogLevel::Always);
     printOut(QStringLiteral("listening on port ") + QString::number(server.port()));
 
     int received = 0;
     sigwait(&stopSignals, &received);
     server.stop();
-    logLine(log, QStringLiteral("Server: Server stopped."), LogLevel::Always);
+    logLine(log, Text::tr("Server: Server stopped."), LogLevel::Always);
     return kSuccess;
 }
 

@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+
 #include "cli/CliContext.h"
 #include "cli/ProgressLine.h"
 #include "cli/StderrLog.h"
@@ -10,6 +12,10 @@ namespace karvel::cli {
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(KarvelCli)
+};
+
 QString forTerminal(QString text) {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
@@ -17,13 +23,13 @@ QString forTerminal(QString text) {
 int runSync(CliContext& ctx, const QStringList& args) {
     const ParsedArgs parsed = parseArgs(args, {QStringLiteral("--port")}, {});
     if (!parsed.error.isEmpty() || parsed.positionals.size() != 1) {
-        printError(parsed.error.isEmpty() ? QStringLiteral("sync takes one HOST") : parsed.error);
+        printError(parsed.error.isEmpty() ? Text::tr("sync takes one HOST") : parsed.error);
         return kUsage;
     }
     const QString host = parsed.positionals.first();
     const QString portText = parsed.values.value(QStringLiteral("--port"), QStringLiteral("50001"));
     if (!sync::IsValidIPv4(host)) {
-        printError(QStringLiteral("IP inválido"));
+        printError(Text::tr("Invalid IP"));
         return kFailure;
     }
     const quint16 port = sync::portFromText(portText);
@@ -35,8 +41,8 @@ int runSync(CliContext& ctx, const QStringList& args) {
     events.clientLog = log;
     events.debugLog = log;
     events.mergeFailed = [](const QString& message) { printError(message); };
-    ProgressLine sending(QStringLiteral("Sending records"));
-    ProgressLine receiving(QStringLiteral("Receiving records"));
+    ProgressLine sending(Text::tr("Sending records"));
+    ProgressLine receiving(Text::tr("Receiving records"));
     events.sendProgress = {[&sending](int total) { sending.setTotal(total); },
                            [&sending] { sending.step(); }};
     events.receiveProgress = {[&receiving](int total) { receiving.setTotal(total); },
@@ -44,20 +50,19 @@ int runSync(CliContext& ctx, const QStringList& args) {
     sync::SyncClient client(ctx.db, state, events);
 
     if (!sync::Check4Server(host, port, log)) {
-        printError(QStringLiteral("Não foi encontrado o Servidor no IP: ") + host);
+        printError(Text::tr("Server not found at IP: %1").arg(host));
         return kFailure;
     }
     const sync::FullSyncResult result = client.fullSync(host, portText);
     sending.finish();
     receiving.finish();
     if (result.outcome != sync::FullSyncResult::Outcome::Synced) {
-        printError(QStringLiteral("Não foi possível ligar ao servidor"));
+        printError(Text::tr("Could not connect to the server"));
         return kFailure;
     }
     printOut(forTerminal(result.sendResult));
     printOut(forTerminal(result.receiveResult));
-    if (result.disconnectFailed)
-        printError(QStringLiteral("Não foi possível desconectar do servidor"));
+    if (result.disconnectFailed) printError(Text::tr("Could not disconnect from the server"));
     // A record that could not be merged is a failure too, though the phase went on past it.
     const bool failed = result.sendResult.startsWith(QLatin1String("#ERRO")) ||
                         result.receiveResult.startsWith(QLatin1String("#ERRO")) ||

@@ -15,6 +15,10 @@ using namespace karvel::cli;
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(KarvelCli)
+};
+
 void printUsage(FILE* out) {
     std::fprintf(
         out,
@@ -62,7 +66,7 @@ int main(int argc, char** argv) {
         } else if (option == QLatin1String("--debug")) {
             ctx.debug = true;
         } else {
-            printError(QStringLiteral("unknown option ") + option);
+            printError(Text::tr("unknown option %1").arg(option));
             printUsage(stderr);
             return kUsage;
         }
@@ -80,7 +84,7 @@ int main(int argc, char** argv) {
         if (name == QLatin1String(candidate.name)) command = &candidate;
     }
     if (!command) {
-        printError(QStringLiteral("unknown command ") + name);
+        printError(Text::tr("unknown command %1").arg(name));
         printUsage(stderr);
         return kUsage;
     }
@@ -105,7 +109,7 @@ int main(int argc, char** argv) {
     } catch (const Error& e) {
         // The one place where a command's failure is reported.
         printError(ctx.vaultOpen && command->failed
-                       ? QString::fromUtf8(command->failed) + e.message()
+                       ? QCoreApplication::translate("KarvelCli", command->failed) + e.message()
                        : e.message());
     } catch (const std::exception& e) {
         printError(QString::fromLocal8Bit(e.what()));

@@ -70,7 +70,7 @@ void TestCliInit::refusals_data() {
                "A palavra chave tem que obedecer aos seguintes requisitos de segurança: "
                "mínimo de 8 posições e 3 dos seguintes: maiúsculas, minúsculas, numeros, simbolos");
     QTest::newRow("no confirmation")
-        << QByteArray("Str0ng!Pass\n") << QStringLiteral("no password on standard input");
+        << QByteArray("Str0ng!Pass\n") << QStringLiteral("não há palavra-passe na entrada padrão");
 }
 
 void TestCliInit::refusals() {

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "i18n/Language.h"
 #include "store/Database.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/support/TestVault.h"
@@ -174,7 +175,7 @@ class TestCliPrompt : public QObject {
         vault.create(db);
         db.close();
         TerminalCli cli(vault, {QStringLiteral("list")});
-        QVERIFY(cli.waitFor("Password: "));
+        QVERIFY(cli.waitFor("Palavra-passe: "));
         QVERIFY(cli.waitForEcho(false));
         cli.type("half a passw");
         if (typed.isEmpty())
@@ -208,6 +209,7 @@ class TestCliPrompt : public QObject {
         Database db;
         // The vault is keyed by the password itself, so that its whole length matters.
         vault.create(db, longPassword(bytes));
+        SaveLanguage(vault.iniPath(), QStringLiteral("EN"));  // the prompt and refusal in English
         db.exec(QStringLiteral("INSERT INTO vault (guid, description) VALUES ('{A}', 'alpha')"));
         db.close();
         const QByteArray line = longPassword(bytes).toUtf8() + '\n';

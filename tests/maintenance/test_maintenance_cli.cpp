@@ -195,6 +195,8 @@ class TestMaintenanceCli : public QObject {
 
     void backupAndRestore() {
         CliVault v;
+        // The restore's messages are pinned in English.
+        SaveLanguage(v.vault.iniPath(), QStringLiteral("EN"));
         const QString dir = QDir(v.vault.home()).filePath(QStringLiteral("Cópias 'de' \"x\""));
         Run r = v.run({QStringLiteral("backup"), QStringLiteral("--dir"), dir}, {kPassword});
         QCOMPARE(r.code, 0);

@@ -168,9 +168,9 @@ void TestCliList::refusals_data() {
     QTest::newRow("wrong password") << QStringList{} << QByteArray("Wr0ng!Pass\n") << 1
                                     << QStringLiteral("Palavra chave incorreta");
     QTest::newRow("unknown option") << QStringList{"--colour"} << kPassword.toUtf8() << 2
-                                    << QStringLiteral("unknown option --colour");
+                                    << QStringLiteral("opção desconhecida --colour");
     QTest::newRow("option without value") << QStringList{"--category"} << kPassword.toUtf8() << 2
-                                          << QStringLiteral("--category needs a value");
+                                          << QStringLiteral("--category precisa de um valor");
 }
 
 void TestCliList::refusals() {
@@ -239,10 +239,10 @@ void TestCliList::controlsReachNoTerminal_data() {
         << QByteArray();
     QTest::newRow("standard error a terminal")
         << QStringList{"--password-stdin", "list", "--\x1b[2J"} << false << true << 2
-        << QByteArray() << QByteArray("unknown option --\\x1b[2J\n");
+        << QByteArray() << QByteArray("opção desconhecida --\\x1b[2J\n");
     QTest::newRow("standard error a pipe")
         << QStringList{"--password-stdin", "list", "--\x1b[2J"} << true << false << 2
-        << QByteArray() << QByteArray("unknown option --\x1b[2J\n");
+        << QByteArray() << QByteArray("opção desconhecida --\x1b[2J\n");
 }
 
 void TestCliList::controlsReachNoTerminal() {
