@@ -25,6 +25,7 @@
 #include "app/pages/MaintenancePage.h"
 #include "app/pages/RecordListPage.h"
 #include "app/pages/SqlConsolePage.h"
+#include "i18n/Language.h"
 #include "store/Database.h"
 #include "store/RecordCursor.h"
 #include "tests/app/WindowHelpers.h"
@@ -498,6 +499,8 @@ void TestTrust::lockCases() {
 void TestTrust::qtChooserClosesAtTheLock() {
     TestVault vault;
     makeRecords(vault);
+    // The cancel's message is pinned in English.
+    SaveLanguage(vault.iniPath(), QStringLiteral("EN"));
     const QString csv = QDir(vault.home()).filePath(QStringLiteral("in.csv"));
     writeFile(csv, "c,t,Imported,,,,,,,,,\n");
     QtDialogs dialogs;
