@@ -95,7 +95,7 @@ struct Window {
         application();
         window = std::make_unique<karvel::MainWindow>(ctx);
         window->show();
-        ctx.globalPassword = kBenchPassword;
+        ctx.masterPassword.openedWith(kBenchPassword);
         const auto opened = karvel::CreateDatabase(ctx.db, ctx.config.databasePath(),
                                                    kBenchPassword, QStringLiteral("wrong"), {});
         if (!opened.ok) qFatal("cannot open the bench vault: %s", qPrintable(opened.message));

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "app/Dialogs.h"
+#include "app/MasterPasswordKeeper.h"
 #include "i18n/Language.h"
 #include "platform/Config.h"
 #include "store/Database.h"
@@ -19,7 +20,7 @@ struct AppContext {
     TLanguage language = LangPT;
     LoginMessages messages;  // empty until the first UpdateUI
 
-    QString globalPassword;  // the master password after the first login of the run
+    MasterPasswordKeeper masterPassword;
 
     // Outcome of the start-up version check, kept for the whole run.
     QString versionText;

@@ -461,7 +461,7 @@ void TestIdleLock::lockAndReturn() {
     QVERIFY(!app.window->idleTimer()->isActive());
     // Locked, not logged out: the vault stays open and the master password stays in memory.
     QVERIFY(app.ctx.db.isOpen());
-    QCOMPARE(app.ctx.globalPassword, kPassword);
+    QCOMPARE(app.ctx.masterPassword.value(), kPassword);
     QCOMPARE(app.window->lastTab()->objectName(), returnsTo);
 
     app.login(kPassword);

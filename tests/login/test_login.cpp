@@ -115,7 +115,7 @@ void TestLogin::firstRunTrimsAndOpensTheTour() {
               QStringLiteral("\n") + kPassword + QStringLiteral("  "));
     QCOMPARE(app.dialogs.messages, QStringList());
     QVERIFY(QFile::exists(vault.databasePath()));
-    QCOMPARE(app.ctx.globalPassword, kPassword);
+    QCOMPARE(app.ctx.masterPassword.value(), kPassword);
     // The boxes are emptied once the login has done its work; the trimmed text is the key
     // (below).
     QCOMPARE(control<QLineEdit>(app, "v_password_1")->text(), QString());

@@ -268,7 +268,7 @@ class TestMaintenancePages : public QObject {
         QVERIFY(s.dialogs().messages.at(1).startsWith(QStringLiteral("A palavra chave tem que")));
         QCOMPARE(s.dialogs().messages.at(2),
                  QStringLiteral("As novas palavras passe não coincidem"));
-        QCOMPARE(s.app->ctx.globalPassword, kPassword);
+        QCOMPARE(s.app->ctx.masterPassword.value(), kPassword);
     }
 
     // Each language's message is pinned in that language.
@@ -290,7 +290,7 @@ class TestMaintenancePages : public QObject {
                         kNewPassword);
         s.click("B_Change_Password_Comfirm_025");
         QCOMPARE(s.dialogs().messages, QStringList{done});
-        QCOMPARE(s.app->ctx.globalPassword, kNewPassword);
+        QCOMPARE(s.app->ctx.masterPassword.value(), kNewPassword);
         QVERIFY(s.db().isOpen());
         QCOMPARE(
             s.db().query(QStringLiteral("SELECT count(*) FROM vault")).rows.at(0).at(0).toInt(), 3);
@@ -337,7 +337,7 @@ class TestMaintenancePages : public QObject {
         QVERIFY2(s.dialogs().messages.at(0).startsWith(error),
                  qPrintable(s.dialogs().messages.at(0)));
         QCOMPARE(s.dialogs().messages.at(1), failed);
-        QCOMPARE(s.app->ctx.globalPassword, kPassword);
+        QCOMPARE(s.app->ctx.masterPassword.value(), kPassword);
         QVERIFY(s.db().isOpen());
         QCOMPARE(vaultRows(s.db()).size(), 3);
     }

@@ -21,7 +21,7 @@
 #include "app/pages/EditorPage.h"
 #include "passwords/PasswordGenerator.h"
 #include "platform/TextUtil.h"
-#include "platform/UrlOpener.h"
+#include "app/UrlOpener.h"
 #include "store/FieldMasking.h"
 #include "store/RecordCursor.h"
 

@@ -167,7 +167,7 @@ void LoginPage::B_Login_000Click() {
     if (isWaiting()) return;
     if (nav_.isLoggedIn()) {
         // Back from the idle lock: compare with the password in memory, as typed.
-        if (password1_->text() == ctx.globalPassword) {
+        if (password1_->text() == ctx.masterPassword.value()) {
             wrongPasswords_ = 0;
             nav_.unlock();
             // The password stays nowhere on the page once it has done its work.
@@ -201,10 +201,9 @@ void LoginPage::firstLogin(bool& opened) {
     AppContext& ctx = nav_.ctx();
     password1_->setText(trimControl(password1_->text()));
     password2_->setText(trimControl(password2_->text()));
-    ctx.globalPassword = password1_->text();
-
+    const QString password = password1_->text();
     const QString confirmation = password2_->text();
-    switch (checkMasterPassword(ctx.globalPassword, isFirstRun() ? &confirmation : nullptr)) {
+    switch (checkMasterPassword(password, isFirstRun() ? &confirmation : nullptr)) {
         case MasterPasswordProblem::Differ:
             ctx.dialogs.message(ctx.messages.passwordsDiffer);
             return;
@@ -214,15 +213,15 @@ void LoginPage::firstLogin(bool& opened) {
         case MasterPasswordProblem::None:
             break;
     }
-    const OpenOutcome outcome =
-        CreateDatabase(ctx.db, ctx.config.databasePath(), ctx.globalPassword,
-                       ctx.messages.incorrectPassword, nav_.log());
+    const OpenOutcome outcome = CreateDatabase(ctx.db, ctx.config.databasePath(), password,
+                                               ctx.messages.incorrectPassword, nav_.log());
     if (!outcome.ok) {
         startWait();
         ctx.dialogs.message(outcome.message);
         return;
     }
     opened = true;
+    ctx.masterPassword.openedWith(password);
     wrongPasswords_ = 0;
 
     // The lists, the editor's binding and the language of the combos.

@@ -210,7 +210,7 @@ void MaintenancePage::B_Change_Password_Comfirm_025Click() {
     const QString next = trimControl(pass1_->text());
     const QString confirmation = trimControl(pass2_->text());
     const QString problem =
-        passwordChangeProblem(current, next, confirmation, ctx().globalPassword);
+        passwordChangeProblem(current, next, confirmation, ctx().masterPassword.value());
     if (!problem.isEmpty()) {
         ctx().dialogs.message(problem);
         return;
@@ -240,7 +240,7 @@ void MaintenancePage::passwordChanged(const PasswordChangeOutcome& outcome, cons
         return;
     }
     if (!outcome.warning.isEmpty()) ctx().dialogs.message(outcome.warning);
-    ctx().globalPassword = next;
+    ctx().masterPassword.changedTo(next);
     const OpenOutcome reopened = ConnectDataBase(ctx().db, ctx().config.databasePath(), next,
                                                  ctx().messages.incorrectPassword, nav_.log());
     if (!reopened.ok) ctx().dialogs.message(reopened.message);
@@ -319,7 +319,7 @@ void MaintenancePage::RestoreWindows() {
 void MaintenancePage::RestoreSQLCipherDatabase(const QString& backupFileName) {
     ctx().dialogs.message(tr("RestoreSQLCipherDatabase: %1").arg(backupFileName));
     runReporting(tr("Restoring the backup…"), tr("Restore failed: %1"), lists::Vault,
-                 [&db = ctx().db, backupFileName, password = ctx().globalPassword,
+                 [&db = ctx().db, backupFileName, password = ctx().masterPassword.value(),
                   log = nav_.log()](const ProgressCallback&) {
                      karvel::RestoreSQLCipherDatabase(db, backupFileName, password, log);
                      return tr("Database restored successfully from %1").arg(backupFileName);
@@ -401,7 +401,7 @@ void MaintenancePage::B_Recreate_DB_019Click() {
     log_->clear();
     passwordPanel_->hide();
     const OpenOutcome outcome =
-        RecreateTable(ctx().db, ctx().config.databasePath(), ctx().globalPassword,
+        RecreateTable(ctx().db, ctx().config.databasePath(), ctx().masterPassword.value(),
                       ctx().messages.incorrectPassword, nav_.log());
     if (!outcome.ok) {
         ctx().dialogs.message(outcome.message);

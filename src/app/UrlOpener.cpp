@@ -1,4 +1,4 @@
-#include "platform/UrlOpener.h"
+#include "app/UrlOpener.h"
 
 #include <QDesktopServices>
 #include <QUrl>
