@@ -9,6 +9,7 @@
 #include "store/Database.h"
 #include "store/Guid.h"
 #include "store/SearchIndex.h"
+#include "store/StorageClass.h"
 #include "store/TimeStamp.h"
 
 namespace karvel {
@@ -142,19 +143,16 @@ QByteArray packValues(const QVector<QVariant>& values) {
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& value = values.at(i);
         Cell& cell = cells[i];
-        if (value.isNull()) continue;
-        switch (value.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
+        switch (storageClass(value)) {
+            case SQLITE_NULL:
+                break;
+            case SQLITE_INTEGER:
                 setNumber(cell, Kind::Integer, value.toLongLong());
                 break;
-            case QMetaType::Double:
+            case SQLITE_FLOAT:
                 setNumber(cell, Kind::Float, value.toDouble());
                 break;
-            case QMetaType::QByteArray:
+            case SQLITE_BLOB:
                 encoded[i] = value.toByteArray();
                 cell.kind = Kind::Blob;
                 cell.bytes = encoded[i].constData();

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "platform/Error.h"
+#include "store/StorageClass.h"
 
 namespace karvel {
 
@@ -29,32 +30,26 @@ void Statement::fail(int rc) const {
 
 void Statement::bind(int position, const QVariant& value) {
     int rc = SQLITE_OK;
-    if (value.isNull()) {
-        rc = sqlite3_bind_null(stmt_, position);
-    } else {
-        switch (value.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                rc = sqlite3_bind_int64(stmt_, position, value.toLongLong());
-                break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(stmt_, position, value.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray bytes = value.toByteArray();
-                rc = sqlite3_bind_blob64(stmt_, position, bytes.constData(),
-                                         sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray text = value.toString().toUtf8();
-                rc =
-                    sqlite3_bind_text64(stmt_, position, text.constData(),
-                                        sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-            }
+    switch (storageClass(value)) {
+        case SQLITE_NULL:
+            rc = sqlite3_bind_null(stmt_, position);
+            break;
+        case SQLITE_INTEGER:
+            rc = sqlite3_bind_int64(stmt_, position, value.toLongLong());
+            break;
+        case SQLITE_FLOAT:
+            rc = sqlite3_bind_double(stmt_, position, value.toDouble());
+            break;
+        case SQLITE_BLOB: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(stmt_, position, bytes.constData(),
+                                     sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(stmt_, position, text.constData(), sqlite3_uint64(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
         }
     }
     if (rc != SQLITE_OK) fail(rc);
