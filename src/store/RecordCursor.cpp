@@ -259,8 +259,8 @@ void RecordCursor::refresh() {
 void RecordCursor::load(const BoundQuery& query, int fallbackRow) {
     const QString keepGuid = hasCurrent() ? guidOfRow(current_) : QString();
     // The old rows go before the new ones are read: a list of 100,000 records held twice would
-    // double the program's peak memory. A failed query therefore leaves the cursor empty, as a
-    // query object that is closed and opened again would be; a pending edit lives in its buffer
+    // double the program's peak memory. A failed query therefore leaves the cursor empty, with no
+    // current row, as if it had been closed and opened again; a pending edit lives in its buffer
     // and survives either way.
     emit aboutToReset();
     rows_ = {};
