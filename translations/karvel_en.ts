@@ -543,27 +543,35 @@
     </message>
     <message>
         <source>No paired computer is named %1</source>
-        <translation type="unfinished"></translation>
+        <translation>No paired computer is named %1</translation>
     </message>
     <message>
         <source>%1 paired computers are named %2; give the fingerprint of one</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 paired computers are named %2; give the fingerprint of one</translation>
     </message>
     <message>
         <source>Forgot &quot;%1&quot;, key %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Forgot &quot;%1&quot;, key %2</translation>
     </message>
     <message>
         <source>peers takes no argument, --forget NAME or --reset-identity</source>
-        <translation type="unfinished"></translation>
+        <translation>peers takes no argument, --forget NAME or --reset-identity</translation>
     </message>
     <message>
         <source>This computer has a new key, %1; every pairing was forgotten</source>
-        <translation type="unfinished"></translation>
+        <translation>This computer has a new key, %1; every pairing was forgotten</translation>
     </message>
     <message>
         <source>Paired computers: </source>
-        <translation type="unfinished"></translation>
+        <translation>Paired computers: </translation>
+    </message>
+    <message>
+        <source>Health report failed: </source>
+        <translation>Health report failed: </translation>
+    </message>
+    <message>
+        <source>TOTP failed: </source>
+        <translation>TOTP failed: </translation>
     </message>
 </context>
 <context>
@@ -739,6 +747,17 @@ at least 8 characters and 3 of the following conditions: uppercase, lowercase, n
     </message>
 </context>
 <context>
+    <name>ProgramFormat</name>
+    <message>
+        <source>it is not a program for %1 (not a runnable %2 file)</source>
+        <translation>it is not a program for %1 (not a runnable %2 file)</translation>
+    </message>
+    <message>
+        <source>it is not a program for %1: it is built for another processor (%2)</source>
+        <translation>it is not a program for %1: it is built for another processor (%2)</translation>
+    </message>
+</context>
+<context>
     <name>Protocol</name>
     <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
@@ -785,6 +804,25 @@ at least 8 characters and 3 of the following conditions: uppercase, lowercase, n
     <message>
         <source>Client S: Record %1: %2</source>
         <translation>Client S: Record %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ReleaseComment</name>
+    <message>
+        <source>its trusted comment &quot;%1&quot; does not name a release in the form &quot;karvel VERSION PLATFORM&quot;</source>
+        <translation>its trusted comment &quot;%1&quot; does not name a release in the form &quot;karvel VERSION PLATFORM&quot;</translation>
+    </message>
+    <message>
+        <source>it is signed as version %1, but version %2 is advertised</source>
+        <translation>it is signed as version %1, but version %2 is advertised</translation>
+    </message>
+    <message>
+        <source>its trusted comment &quot;%1&quot; names no platform; a release names the one it is built for, as in &quot;karvel %2 %3&quot;</source>
+        <translation>its trusted comment &quot;%1&quot; names no platform; a release names the one it is built for, as in &quot;karvel %2 %3&quot;</translation>
+    </message>
+    <message>
+        <source>it is signed for %1, and this program runs on %2</source>
+        <translation>it is signed for %1, and this program runs on %2</translation>
     </message>
 </context>
 <context>
@@ -1762,6 +1800,17 @@ Security options:<byte value="xd"/>
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::Updater</name>
+    <message>
+        <source>The downloaded update failed verification and was deleted; nothing was changed. Reason: </source>
+        <translation>The downloaded update failed verification and was deleted; nothing was changed. Reason: </translation>
+    </message>
+    <message>
+        <source>its signature could not be fetched (%1)</source>
+        <translation>its signature could not be fetched (%1)</translation>
     </message>
 </context>
 </TS>

@@ -565,6 +565,14 @@
         <source>Paired computers: </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Health report failed: </source>
+        <translation>Falha no relatório de saúde das palavras-passe: </translation>
+    </message>
+    <message>
+        <source>TOTP failed: </source>
+        <translation>Falha no código de uso único: </translation>
+    </message>
 </context>
 <context>
     <name>LineChannel</name>
@@ -739,6 +747,17 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     </message>
 </context>
 <context>
+    <name>ProgramFormat</name>
+    <message>
+        <source>it is not a program for %1 (not a runnable %2 file)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not a program for %1: it is built for another processor (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Protocol</name>
     <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
@@ -785,6 +804,25 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     <message>
         <source>Client S: Record %1: %2</source>
         <translation>Cliente S: Registo %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ReleaseComment</name>
+    <message>
+        <source>its trusted comment &quot;%1&quot; does not name a release in the form &quot;karvel VERSION PLATFORM&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is signed as version %1, but version %2 is advertised</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its trusted comment &quot;%1&quot; names no platform; a release names the one it is built for, as in &quot;karvel %2 %3&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is signed for %1, and this program runs on %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1762,6 +1800,17 @@ Opções de segurança:<byte value="xd"/>
     <message>
         <source>Cancel</source>
         <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::Updater</name>
+    <message>
+        <source>The downloaded update failed verification and was deleted; nothing was changed. Reason: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its signature could not be fetched (%1)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>
