@@ -72,6 +72,37 @@ bool isWorkToken(QStringView token) {
     return token.size() == 16;
 }
 
+QString quotedName(const QString& name) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// The tables that other parts of the program keep in the vault (known sync servers, this
+// vault's sync identity and paired computers, and whatever comes later) belong to the vault, not
+// to its key: the new file gets each of them, made from the statement that made it. The search
+// index is left out: it is made again from the records.
+QStringList copyOtherTableShapes(Database& current, const QString& tmpPath,
+                                 const QString& newPassword) {
+    const ResultSet tables = current.query(QStringLiteral(
+        "SELECT name, sql FROM main.sqlite_master WHERE type = 'table' AND sql IS NOT NULL "
+        "AND name NOT IN ('vault', 'settings') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+        "AND name NOT LIKE 'vault\\_%' ESCAPE '\\' AND sql NOT LIKE 'CREATE VIRTUAL%' "
+        "ORDER BY name"));
+    QStringList names;
+    if (tables.rows.isEmpty()) return names;
+    Database temp;
+    temp.setConnection(tmpPath, newPassword);
+    temp.open();
+    for (int row = 0; row < tables.rows.size(); ++row) {
+        temp.exec(tables.value(row, QStringLiteral("sql")).toString());
+        names.append(tables.value(row, QStringLiteral("name")).toString());
+    }
+    // Opening turned the write-ahead log on; the copy writes each page once without it.
+    temp.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    return names;
+}
+
 }  // namespace
 
 QString passwordWorkFile(const QString& workFolder, const QString& kind, const QString& vaultPath) {
@@ -231,6 +262,7 @@ PasswordChangeOutcome ChangeDatabasePassword_2DB(Database& db, const QString& wo
             current.setConnection(vaultPath, oldPassword);
             current.open();
             logLine(log, Text::tr("MainDBConnection opened"));
+            const QStringList others = copyOtherTableShapes(current, tmpPath, newPassword);
             logLine(log, Text::tr("Attaching database"));
             // File name and key are bound values: the password never becomes SQL text.
             current.exec(QStringLiteral("ATTACH DATABASE ?1 AS temp_db KEY ?2;"),
@@ -244,6 +276,10 @@ PasswordChangeOutcome ChangeDatabasePassword_2DB(Database& db, const QString& wo
             current.exec(QStringLiteral(
                 "INSERT OR REPLACE INTO temp_db.settings (line, server, do_not_show_again_1) "
                 "SELECT line, server, do_not_show_again_1 FROM main.settings;"));
+            for (const QString& table : others) {
+                current.exec(QStringLiteral("INSERT INTO temp_db.%1 SELECT * FROM main.%1;")
+                                 .arg(quotedName(table)));
+            }
             logLine(log, Text::tr("Insert done"));
             logLine(log, Text::tr("Detaching temp"));
             current.exec(QStringLiteral("DETACH DATABASE temp_db;"));

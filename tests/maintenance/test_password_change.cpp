@@ -159,6 +159,31 @@ class TestPasswordChange : public QObject {
         QVERIFY(!log.join(QLatin1Char('\n')).contains(QStringLiteral("N3w")));
     }
 
+    // Tables kept beside the records (known servers, the sync identity, paired computers) move
+    // to the new file with their rows and their constraints; the search index is made again.
+    void changeKeepsTheVaultsOtherTables() {
+        db_.exec(QStringLiteral("CREATE TABLE sync_servers (address TEXT PRIMARY KEY)"));
+        db_.exec(QStringLiteral("INSERT INTO sync_servers VALUES ('127.0.0.9')"));
+        db_.exec(
+            QStringLiteral("CREATE TABLE \"odd \"\"name\"\"\" (line INTEGER PRIMARY KEY "
+                           "CHECK (line = 1), pem TEXT)"));
+        db_.exec(QStringLiteral("INSERT INTO \"odd \"\"name\"\"\" VALUES (1, 'x')"));
+        const PasswordChangeOutcome outcome =
+            ChangeDatabasePassword_2DB(db_, workFolder_, kPassword, kNewPassword, LogSink());
+        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+
+        int code = -1;
+        const QString out =
+            sqlcipherShell(vaultPath_, kNewPassword,
+                           QStringLiteral("SELECT address FROM sync_servers;\n"
+                                          "SELECT line || pem FROM \"odd \"\"name\"\"\";\n"
+                                          "INSERT INTO \"odd \"\"name\"\"\" VALUES (2, 'y');\n"),
+                           &code);
+        QVERIFY2(out.startsWith(QStringLiteral("ok\n127.0.0.9\n1x\n")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("CHECK constraint failed")), qPrintable(out));
+        QCOMPARE(rowsWith(kNewPassword), before_);
+    }
+
     // Whatever step fails, the vault path holds a file that the old password opens, with every
     // record, and no work file stays behind.
     void failureKeepsTheOldVault_data() {
