@@ -25,7 +25,7 @@ inline CliResult runCli(const TestVault& vault, const QStringList& args,
                qPrintable(qEnvironmentVariable("KARVEL_CLI")));
     cli.write(input);
     cli.closeWriteChannel();
-    cli.waitForFinished(60000);
+    cli.waitForFinished(120000);
     return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
             QString::fromUtf8(cli.readAllStandardOutput()),
             QString::fromUtf8(cli.readAllStandardError())};

@@ -1,11 +1,11 @@
 // The maintenance commands of karvel-cli, run as the real executable.
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
 #include "i18n/Language.h"
 #include "store/Database.h"
+#include "tests/cli/CliRunner.h"
 #include "tests/maintenance/MaintenanceFixture.h"
 #include "tests/support/TestVault.h"
 
@@ -34,17 +34,13 @@ struct CliVault {
     }
 
     Run run(const QStringList& args, const QStringList& stdinLines) const {
-        QProcess cli;
-        cli.setProcessEnvironment(vault.environment());
-        cli.start(qEnvironmentVariable("KARVEL_CLI"),
-                  QStringList{QStringLiteral("--vault"), path, QStringLiteral("--password-stdin")} +
-                      args);
-        if (!cli.waitForStarted()) qFatal("karvel-cli did not start");
-        for (const QString& line : stdinLines) cli.write((line + QLatin1Char('\n')).toUtf8());
-        cli.closeWriteChannel();
-        cli.waitForFinished(120000);
-        return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
-                QString::fromUtf8(cli.readAllStandardError())};
+        QByteArray input;
+        for (const QString& line : stdinLines) input += (line + QLatin1Char('\n')).toUtf8();
+        const CliResult r = runCli(
+            vault,
+            QStringList{QStringLiteral("--vault"), path, QStringLiteral("--password-stdin")} + args,
+            input);
+        return {r.exitCode, r.out, r.err};
     }
 
     QString count(const QString& password) const {
