@@ -451,119 +451,119 @@
     </message>
     <message>
         <source>The code did not match (%1 tries left)</source>
-        <translation type="unfinished"></translation>
+        <translation>O código não coincide (restam %1 tentativas)</translation>
     </message>
     <message>
         <source>The code did not match</source>
-        <translation type="unfinished"></translation>
+        <translation>O código não coincide</translation>
     </message>
     <message>
         <source>The code expired</source>
-        <translation type="unfinished"></translation>
+        <translation>O código expirou</translation>
     </message>
     <message>
         <source>The code was voided after three wrong tries</source>
-        <translation type="unfinished"></translation>
+        <translation>O código foi anulado após três tentativas erradas</translation>
     </message>
     <message>
         <source>The code was withdrawn</source>
-        <translation type="unfinished"></translation>
+        <translation>O código foi retirado</translation>
     </message>
     <message>
         <source>Another computer is pairing with that code right now</source>
-        <translation type="unfinished"></translation>
+        <translation>Outro computador está a emparelhar com esse código neste momento</translation>
     </message>
     <message>
         <source>The other computer speaks another version of the pairing exchange</source>
-        <translation type="unfinished"></translation>
+        <translation>O outro computador usa outra versão da troca de emparelhamento</translation>
     </message>
     <message>
         <source>The other computer broke off the pairing exchange</source>
-        <translation type="unfinished"></translation>
+        <translation>O outro computador interrompeu a troca de emparelhamento</translation>
     </message>
     <message>
         <source>The connection ended before the pairing did</source>
-        <translation type="unfinished"></translation>
+        <translation>A ligação terminou antes do emparelhamento</translation>
     </message>
     <message>
         <source>The other computer stopped answering</source>
-        <translation type="unfinished"></translation>
+        <translation>O outro computador deixou de responder</translation>
     </message>
     <message>
         <source>The pairing failed</source>
-        <translation type="unfinished"></translation>
+        <translation>O emparelhamento falhou</translation>
     </message>
     <message>
         <source>Paired with &quot;%1&quot;, key %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Emparelhado com &quot;%1&quot;, chave %2</translation>
     </message>
     <message>
         <source>Could not listen on port %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível escutar na porta %1: %2</translation>
     </message>
     <message>
         <source>Type this code on the other computer, nowhere else; it is good for 3 minutes. This computer: &quot;%1&quot;, key %2, port %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>Escreva este código no outro computador e em mais nenhum lado; é válido durante 3 minutos. Este computador: &quot;%1&quot;, chave %2, porta %3.</translation>
     </message>
     <message>
         <source>Code shown on the other computer: </source>
-        <translation type="unfinished"></translation>
+        <translation>Código mostrado no outro computador: </translation>
     </message>
     <message>
         <source>No pairing code was given</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi indicado nenhum código de emparelhamento</translation>
     </message>
     <message>
         <source>A pairing code is six digits</source>
-        <translation type="unfinished"></translation>
+        <translation>Um código de emparelhamento tem seis algarismos</translation>
     </message>
     <message>
         <source>no answer</source>
-        <translation type="unfinished"></translation>
+        <translation>sem resposta</translation>
     </message>
     <message>
         <source>Could not reach %1 port %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi possível contactar %1 na porta %2: %3</translation>
     </message>
     <message>
         <source>pair --show-code takes no HOST</source>
-        <translation type="unfinished"></translation>
+        <translation>pair --show-code não aceita HOST</translation>
     </message>
     <message>
         <source>pair takes one HOST, or --show-code</source>
-        <translation type="unfinished"></translation>
+        <translation>pair aceita um HOST, ou --show-code</translation>
     </message>
     <message>
         <source>--bind goes with --show-code</source>
-        <translation type="unfinished"></translation>
+        <translation>--bind só se usa com --show-code</translation>
     </message>
     <message>
         <source>Pairing failed: </source>
-        <translation type="unfinished"></translation>
+        <translation>O emparelhamento falhou: </translation>
     </message>
     <message>
         <source>No paired computer is named %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nenhum computador emparelhado se chama %1</translation>
     </message>
     <message>
         <source>%1 paired computers are named %2; give the fingerprint of one</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 computadores emparelhados chamam-se %2; indique a impressão digital de um deles</translation>
     </message>
     <message>
         <source>Forgot &quot;%1&quot;, key %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Esquecido &quot;%1&quot;, chave %2</translation>
     </message>
     <message>
         <source>peers takes no argument, --forget NAME or --reset-identity</source>
-        <translation type="unfinished"></translation>
+        <translation>peers não aceita argumentos além de --forget NOME ou --reset-identity</translation>
     </message>
     <message>
         <source>This computer has a new key, %1; every pairing was forgotten</source>
-        <translation type="unfinished"></translation>
+        <translation>Este computador tem uma nova chave, %1; todos os emparelhamentos foram esquecidos</translation>
     </message>
     <message>
         <source>Paired computers: </source>
-        <translation type="unfinished"></translation>
+        <translation>Computadores emparelhados: </translation>
     </message>
     <message>
         <source>Health report failed: </source>
@@ -750,11 +750,11 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     <name>ProgramFormat</name>
     <message>
         <source>it is not a program for %1 (not a runnable %2 file)</source>
-        <translation type="unfinished"></translation>
+        <translation>não é um programa para %1 (não é um ficheiro %2 executável)</translation>
     </message>
     <message>
         <source>it is not a program for %1: it is built for another processor (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>não é um programa para %1: foi feito para outro processador (%2)</translation>
     </message>
 </context>
 <context>
@@ -810,19 +810,19 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     <name>ReleaseComment</name>
     <message>
         <source>its trusted comment &quot;%1&quot; does not name a release in the form &quot;karvel VERSION PLATFORM&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>o seu comentário assinado &quot;%1&quot; não indica uma versão na forma &quot;karvel VERSÃO PLATAFORMA&quot;</translation>
     </message>
     <message>
         <source>it is signed as version %1, but version %2 is advertised</source>
-        <translation type="unfinished"></translation>
+        <translation>está assinada como versão %1, mas a versão anunciada é %2</translation>
     </message>
     <message>
         <source>its trusted comment &quot;%1&quot; names no platform; a release names the one it is built for, as in &quot;karvel %2 %3&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>o seu comentário assinado &quot;%1&quot; não indica a plataforma; uma versão indica aquela para que foi feita, como em &quot;karvel %2 %3&quot;</translation>
     </message>
     <message>
         <source>it is signed for %1, and this program runs on %2</source>
-        <translation type="unfinished"></translation>
+        <translation>está assinada para %1, e este programa corre em %2</translation>
     </message>
 </context>
 <context>
@@ -1806,11 +1806,11 @@ Opções de segurança:<byte value="xd"/>
     <name>karvel::Updater</name>
     <message>
         <source>The downloaded update failed verification and was deleted; nothing was changed. Reason: </source>
-        <translation type="unfinished"></translation>
+        <translation>A atualização descarregada não passou a verificação e foi apagada; nada foi alterado. Motivo: </translation>
     </message>
     <message>
         <source>its signature could not be fetched (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>não foi possível obter a sua assinatura (%1)</translation>
     </message>
 </context>
 </TS>

@@ -1,10 +1,15 @@
 #include "update/ProgramFormat.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 namespace karvel {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ProgramFormat)
+};
 
 // Machine numbers of the ELF and PE headers, for the processors the compiler names.
 #if defined(__x86_64__) || defined(_M_X64)
@@ -32,37 +37,29 @@ namespace {
                                    kPeMachine = 0;  // a processor not listed: any machine
 #endif
 
-QString notRunnable(const QString& platform, const QString& container, TLanguage language) {
-    return (language == LangEN
-                ? QStringLiteral("it is not a program for %1 (not a runnable %2 file)")
-                : QStringLiteral("não é um programa para %1 (não é um ficheiro %2 executável)"))
-        .arg(platform, container);
+QString notRunnable(const QString& platform, const QString& container) {
+    return Text::tr("it is not a program for %1 (not a runnable %2 file)").arg(platform, container);
 }
 
-QString otherProcessor(const QString& platform, const QString& found, TLanguage language) {
-    return (language == LangEN
-                ? QStringLiteral("it is not a program for %1: it is built for another processor "
-                                 "(%2)")
-                : QStringLiteral("não é um programa para %1: foi feito para outro processador "
-                                 "(%2)"))
+QString otherProcessor(const QString& platform, const QString& found) {
+    return Text::tr("it is not a program for %1: it is built for another processor (%2)")
         .arg(platform, found);
 }
 
-QString elfProblem(const QByteArray& head, const ProgramFormat& expected, const QString& platform,
-                   TLanguage language) {
+QString elfProblem(const QByteArray& head, const ProgramFormat& expected, const QString& platform) {
     const auto byte = [&head](int at) { return quint8(head.at(at)); };
     const QString elf = QStringLiteral("ELF");
     if (head.size() < 20 ||
         !head.startsWith("\x7f"
                          "ELF") ||
         byte(6) != 1) {
-        return notRunnable(platform, elf, language);
+        return notRunnable(platform, elf);
     }
     const quint8 elfClass = byte(4);  // 1: 32-bit, 2: 64-bit
     const quint8 data = byte(5);      // 1: little-endian, 2: big-endian
     if ((elfClass != 1 && elfClass != 2) || (data != 1 && data != 2) ||
         head.size() < (elfClass == 2 ? 64 : 52)) {
-        return notRunnable(platform, elf, language);
+        return notRunnable(platform, elf);
     }
     const auto half = [&](int at) {
         const auto* p = reinterpret_cast<const uchar*>(head.constData() + at);
@@ -70,7 +67,7 @@ QString elfProblem(const QByteArray& head, const ProgramFormat& expected, const 
     };
     // An executable or a position-independent one; never an object file or a core dump.
     const quint16 type = half(16);
-    if (type != 2 && type != 3) return notRunnable(platform, elf, language);
+    if (type != 2 && type != 3) return notRunnable(platform, elf);
     const quint16 machine = half(18);
     if ((elfClass == 2) != expected.wide || (data == 2) != expected.bigEndian ||
         (expected.machine != 0 && machine != expected.machine)) {
@@ -78,30 +75,27 @@ QString elfProblem(const QByteArray& head, const ProgramFormat& expected, const 
                               QStringLiteral("ELF%1 %2, machine %3")
                                   .arg(elfClass == 2 ? 64 : 32)
                                   .arg(data == 2 ? QStringLiteral("MSB") : QStringLiteral("LSB"))
-                                  .arg(machine),
-                              language);
+                                  .arg(machine));
     }
     return {};
 }
 
-QString peProblem(const QByteArray& head, const ProgramFormat& expected, const QString& platform,
-                  TLanguage language) {
+QString peProblem(const QByteArray& head, const ProgramFormat& expected, const QString& platform) {
     const QString pe = QStringLiteral("PE");
     const auto* bytes = reinterpret_cast<const uchar*>(head.constData());
-    if (head.size() < 0x40 || !head.startsWith("MZ")) return notRunnable(platform, pe, language);
+    if (head.size() < 0x40 || !head.startsWith("MZ")) return notRunnable(platform, pe);
     const quint32 at = qFromLittleEndian<quint32>(bytes + 0x3C);
     // The signature and the file header that follows it, inside what was read.
     if (at > quint32(head.size()) - 24 || head.mid(qsizetype(at), 4) != QByteArray("PE\0\0", 4)) {
-        return notRunnable(platform, pe, language);
+        return notRunnable(platform, pe);
     }
     const quint16 machine = qFromLittleEndian<quint16>(bytes + at + 4);
     const quint16 characteristics = qFromLittleEndian<quint16>(bytes + at + 22);
     const bool executable = (characteristics & 0x0002) != 0 && (characteristics & 0x2000) == 0;
-    if (!executable) return notRunnable(platform, pe, language);
+    if (!executable) return notRunnable(platform, pe);
     if (expected.machine != 0 && machine != expected.machine) {
         return otherProcessor(
-            platform, QStringLiteral("PE, machine 0x%1").arg(machine, 4, 16, QLatin1Char('0')),
-            language);
+            platform, QStringLiteral("PE, machine 0x%1").arg(machine, 4, 16, QLatin1Char('0')));
     }
     return {};
 }
@@ -123,12 +117,12 @@ ProgramFormat thisBuildProgramFormat() {
 }
 
 QString programFormatProblem(const QByteArray& head, const ProgramFormat& expected,
-                             const QString& platform, TLanguage language) {
+                             const QString& platform) {
     switch (expected.container) {
         case ProgramFormat::Container::Elf:
-            return elfProblem(head, expected, platform, language);
+            return elfProblem(head, expected, platform);
         case ProgramFormat::Container::Pe:
-            return peProblem(head, expected, platform, language);
+            return peProblem(head, expected, platform);
         case ProgramFormat::Container::Unchecked:
             break;
     }

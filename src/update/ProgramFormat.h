@@ -29,8 +29,8 @@ ProgramFormat thisBuildProgramFormat();
 inline constexpr qint64 kProgramHeadBytes = 4096;
 
 // Why a file that begins with `head` is not a program of `expected` (platform names it in the
-// text), in `language`; empty when it is one.
+// text), in the language installed; empty when it is one.
 QString programFormatProblem(const QByteArray& head, const ProgramFormat& expected,
-                             const QString& platform, TLanguage language);
+                             const QString& platform);
 
 }  // namespace karvel

@@ -1,10 +1,19 @@
 #include "update/ReleaseComment.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QSysInfo>
 #include <algorithm>
 
 namespace karvel {
+
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ReleaseComment)
+};
+
+}  // namespace
 
 QString releasePlatform() {
 #if defined(Q_OS_WIN)
@@ -20,8 +29,7 @@ QString releasePlatform() {
 }
 
 QString releaseCommentProblem(const QByteArray& trustedComment, const QString& advertised,
-                              const QString& platform, TLanguage language) {
-    const bool en = language == LangEN;
+                              const QString& platform) {
     const QString comment = QString::fromUtf8(trustedComment);
     const QStringList words = comment.split(QLatin1Char(' '));
     const bool wellFormed =
@@ -31,33 +39,24 @@ QString releaseCommentProblem(const QByteArray& trustedComment, const QString& a
                    std::any_of(word.begin(), word.end(), [](QChar c) { return c.isSpace(); });
         });
     if (!wellFormed) {
-        return (en ? QStringLiteral(
-                         "its trusted comment \"%1\" does not name a release in the form "
-                         "\"karvel VERSION PLATFORM\"")
-                   : QStringLiteral(
-                         "o seu comentário assinado \"%1\" não indica uma versão na forma "
-                         "\"karvel VERSÃO PLATAFORMA\""))
+        return Text::tr(
+                   "its trusted comment \"%1\" does not name a release in the form "
+                   "\"karvel VERSION PLATFORM\"")
             .arg(comment);
     }
     if (words[1] != advertised) {
-        return (en ? QStringLiteral("it is signed as version %1, but version %2 is advertised")
-                   : QStringLiteral("está assinada como versão %1, mas a versão anunciada é %2"))
+        return Text::tr("it is signed as version %1, but version %2 is advertised")
             .arg(words[1], advertised);
     }
     // A release that does not say where it runs could be any build of that version.
     if (words.size() == 2) {
-        return (en ? QStringLiteral(
-                         "its trusted comment \"%1\" names no platform; a release names the one "
-                         "it is built for, as in \"karvel %2 %3\"")
-                   : QStringLiteral(
-                         "o seu comentário assinado \"%1\" não indica a plataforma; uma versão "
-                         "indica aquela para que foi feita, como em \"karvel %2 %3\""))
+        return Text::tr(
+                   "its trusted comment \"%1\" names no platform; a release names the one "
+                   "it is built for, as in \"karvel %2 %3\"")
             .arg(comment, advertised, platform);
     }
     if (words[2] != platform) {
-        return (en ? QStringLiteral("it is signed for %1, and this program runs on %2")
-                   : QStringLiteral("está assinada para %1, e este programa corre em %2"))
-            .arg(words[2], platform);
+        return Text::tr("it is signed for %1, and this program runs on %2").arg(words[2], platform);
     }
     return {};
 }

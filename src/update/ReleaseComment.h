@@ -14,8 +14,8 @@ QString releasePlatform();
 // A signature proves who published a file, not which release it is; its trusted comment says
 // that, in the form "karvel VERSION PLATFORM" (single spaces). Returns an empty text when the
 // comment names exactly `advertised` and `platform`; otherwise why the file is not that release,
-// in `language`.
+// in the language installed.
 QString releaseCommentProblem(const QByteArray& trustedComment, const QString& advertised,
-                              const QString& platform, TLanguage language);
+                              const QString& platform);
 
 }  // namespace karvel

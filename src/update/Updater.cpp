@@ -38,14 +38,10 @@ Updater::~Updater() {
     delete transfer_;
 }
 
-QString Updater::verificationFailedText(TLanguage language) {
-    return language == LangEN
-               ? QStringLiteral(
-                     "The downloaded update failed verification and was deleted; nothing was "
-                     "changed. Reason: ")
-               : QStringLiteral(
-                     "A atualização descarregada não passou a verificação e foi apagada; nada foi "
-                     "alterado. Motivo: ");
+QString Updater::verificationFailedText() {
+    return tr(
+        "The downloaded update failed verification and was deleted; nothing was changed. "
+        "Reason: ");
 }
 
 QString Updater::backupPath() const {
@@ -69,7 +65,7 @@ QString Updater::unwritablePath(const QString& runningProgram,
 }
 
 void Updater::refuse(const QString& reason) const {
-    throw Error(verificationFailedText(settings_.language) + reason + QLatin1Char('.'));
+    throw Error(verificationFailedText() + reason + QLatin1Char('.'));
 }
 
 void Updater::step(const std::function<void()>& body) {
@@ -151,17 +147,13 @@ void Updater::cancel() {
 void Updater::signatureArrived(const QString& error) {
     step([&] {
         if (!error.isEmpty()) {
-            refuse((settings_.language == LangEN
-                        ? QStringLiteral("its signature could not be fetched (")
-                        : QStringLiteral("não foi possível obter a sua assinatura (")) +
-                   error + QLatin1Char(')'));
+            refuse(tr("its signature could not be fetched (%1)").arg(error));
         }
         verifier_ = std::make_unique<minisign::Verifier>(signature_, settings_.publicKey);
         if (!verifier_->add({})) refuse(verifier_->finish());
         // Which release the publisher signed is known before its bytes are fetched.
-        if (const QString problem =
-                releaseCommentProblem(verifier_->trustedComment(), settings_.advertisedVersion,
-                                      settings_.platform, settings_.language);
+        if (const QString problem = releaseCommentProblem(
+                verifier_->trustedComment(), settings_.advertisedVersion, settings_.platform);
             !problem.isEmpty()) {
             refuse(problem);
         }
@@ -211,9 +203,8 @@ void Updater::programArrived(const QString& error) {
             throw Error(QStringLiteral("Cannot read ") + download_->fileName() +
                         QStringLiteral(": ") + download_->errorString());
         }
-        if (const QString problem =
-                programFormatProblem(download_->read(kProgramHeadBytes), thisBuildProgramFormat(),
-                                     settings_.platform, settings_.language);
+        if (const QString problem = programFormatProblem(
+                download_->read(kProgramHeadBytes), thisBuildProgramFormat(), settings_.platform);
             !problem.isEmpty()) {
             refuse(problem);
         }

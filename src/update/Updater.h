@@ -37,7 +37,6 @@ class Updater : public QObject {
         QString runningVersion;     // the version text of the running program
         QString advertisedVersion;  // the version that the version file names
         QString platform = releasePlatform();
-        TLanguage language = LangPT;  // of the reasons why a download is refused
         int idleTimeoutMs = 30000;
         int deadlineMs = kUpdateDeadlineMs;
         qint64 maxProgramBytes = qint64(1) << 30;
@@ -73,7 +72,7 @@ class Updater : public QObject {
                                   const std::function<bool(const QString&)>& canWrite);
 
     // The start of the message when the download fails one of its checks.
-    static QString verificationFailedText(TLanguage language);
+    static QString verificationFailedText();
 
   signals:
     // error is empty when the new program was put in place and started and the quitter called;

@@ -176,7 +176,7 @@ void TestUpdatePage::flagsSwitchTheStatusText() {
 
 void TestUpdatePage::updateOutcomes_data() {
     const QByteArray ours = releasePlatform().toUtf8();
-    const QString refused = Updater::verificationFailedText(LangPT);
+    const QString refused = Updater::verificationFailedText();
 #ifdef Q_OS_WIN
     const QString container = QStringLiteral("PE");
 #else

@@ -238,7 +238,7 @@ void TestMinisign::realMinisignTool() {
     const auto signature = minisign::parseSignature(readFile(file + ".minisig"));
     QVERIFY(signature->prehashed);
     QCOMPARE(releaseCommentProblem(signature->trustedComment, QStringLiteral("2026.12.2"),
-                                   releasePlatform(), LangEN),
+                                   releasePlatform()),
              QString());
     QVERIFY(run({"-S", "-l", "-s", sec, "-m", file, "-x", file + ".legacy"}));
     QCOMPARE(minisign::verifyFile(file, readFile(file + ".legacy"), publicKey), QString());

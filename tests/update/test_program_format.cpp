@@ -1,6 +1,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include "i18n/Interface.h"
 #include "tests/update/ProgramFile.h"
 #include "update/ProgramFormat.h"
 
@@ -60,6 +61,8 @@ Q_DECLARE_METATYPE(karvel::ProgramFormat)
 class TestProgramFormat : public QObject {
     Q_OBJECT
   private slots:
+    // The reasons are pinned in English, but in the test that chooses Portuguese.
+    void init() { installLanguage(LangEN); }
     void formats_data();
     void formats();
     void thisBuildRunsItsOwnKind();
@@ -113,7 +116,7 @@ void TestProgramFormat::formats() {
     QFETCH(QByteArray, head);
     QFETCH(ProgramFormat, expected);
     QFETCH(QString, problem);
-    QCOMPARE(programFormatProblem(head, expected, kPlatform, LangEN), problem);
+    QCOMPARE(programFormatProblem(head, expected, kPlatform), problem);
 }
 
 void TestProgramFormat::thisBuildRunsItsOwnKind() {
@@ -123,21 +126,22 @@ void TestProgramFormat::thisBuildRunsItsOwnKind() {
     QVERIFY(ours.container != ProgramFormat::Container::Unchecked);
 #endif
     const QByteArray self = programForThisPlatform({});
-    QCOMPARE(programFormatProblem(self, ours, kPlatform, LangEN), QString());
+    QCOMPARE(programFormatProblem(self, ours, kPlatform), QString());
     if (ours.container == ProgramFormat::Container::Elf) {
         QVERIFY(ours.machine != 0);
         QByteArray otherMachine = self;
         otherMachine[18] = char(otherMachine.at(18) ^ 0x40);
-        QVERIFY(!programFormatProblem(otherMachine, ours, kPlatform, LangEN).isEmpty());
+        QVERIFY(!programFormatProblem(otherMachine, ours, kPlatform).isEmpty());
     }
 }
 
 void TestProgramFormat::reasonInPortuguese() {
+    installLanguage(LangPT);
     QCOMPARE(
-        programFormatProblem(QByteArray("texto"), elf64x86(), kPlatform, LangPT),
+        programFormatProblem(QByteArray("texto"), elf64x86(), kPlatform),
         QStringLiteral("não é um programa para test-platform (não é um ficheiro ELF executável)"));
     QCOMPARE(
-        programFormatProblem(elf(2, 1, 3, 183), elf64x86(), kPlatform, LangPT),
+        programFormatProblem(elf(2, 1, 3, 183), elf64x86(), kPlatform),
         QStringLiteral("não é um programa para test-platform: foi feito para outro processador "
                        "(ELF64 LSB, machine 183)"));
 }

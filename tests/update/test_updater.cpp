@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "i18n/Interface.h"
 #include "platform/Config.h"
 #include "tests/update/LocalHttpServer.h"
 #include "tests/update/ProgramFile.h"
@@ -65,7 +66,6 @@ struct Fixture {
         settings.runningProgram = running;
         settings.runningVersion = kRunningVersion;
         settings.advertisedVersion = advertised;
-        settings.language = LangEN;
         settings.idleTimeoutMs = idleTimeoutMs;
         settings.deadlineMs = deadlineMs;
         Updater updater(
@@ -111,6 +111,8 @@ struct Fixture {
 class TestUpdater : public QObject {
     Q_OBJECT
   private slots:
+    // The reasons are pinned in English.
+    void initTestCase() { installLanguage(LangEN); }
     void updates_data();
     void updates();
     void refusedDownloads_data();
@@ -178,7 +180,7 @@ void TestUpdater::refusedDownloads_data() {
     QTest::addColumn<QString>("messageStart");
     QTest::addColumn<QStringList>("requests");
     const auto answer = int(LocalHttpServer::Behaviour::Answer);
-    const QString refused = Updater::verificationFailedText(LangEN);
+    const QString refused = Updater::verificationFailedText();
     const QStringList both{kSignaturePath, kProgramPath};
     const QStringList signatureOnly{kSignaturePath};
     QTest::newRow("good file, another key") << 200 << answer << newProgram() << 200 << 1 << true
@@ -273,7 +275,7 @@ void TestUpdater::refusedPrograms() {
     Fixture f;
     f.publish(program, f.signer.sign(program, true, kRelease));
     const QString message = f.update(f.signer.publicKeyLine());
-    const QString start = Updater::verificationFailedText(LangEN) + reason;
+    const QString start = Updater::verificationFailedText() + reason;
     QVERIFY2(message.startsWith(start), qPrintable(message));
     // Signed and whole, but it cannot run here: nothing is put in its place.
     QCOMPARE(readFile(f.running), kOldProgram);

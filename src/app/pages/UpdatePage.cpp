@@ -138,7 +138,6 @@ Updater::Settings UpdatePage::updateSettings() const {
     settings.runningProgram = runningProgram();
     settings.runningVersion = nav_.ctx().versionText;
     settings.advertisedVersion = nav_.ctx().remoteVersionText;
-    settings.language = nav_.ctx().language;
     return settings;
 }
 
