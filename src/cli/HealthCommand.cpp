@@ -89,7 +89,7 @@ const CommandRegistrar registrar(
      "kind, then one line per finding: description, kind, detail (tab-separated; with\n"
      "--format csv a CSV header and rows, the summary rows without a description).\n"
      "No password is ever printed. Exits with 0 whether or not there are findings.",
-     runHealth, "Health report failed: "});
+     runHealth, QT_TRANSLATE_NOOP("KarvelCli", "Health report failed: ")});
 
 }  // namespace
 

@@ -92,7 +92,7 @@ const CommandRegistrar registrar(
      "otpauth://totp/ address, or a base32 secret under the label TOTP or OTP. When\n"
      "no such record or more than one is found, it lists them on standard error and\n"
      "exits with 1. Reads the master password.",
-     runTotp, "TOTP failed: "});
+     runTotp, QT_TRANSLATE_NOOP("KarvelCli", "TOTP failed: ")});
 
 }  // namespace
 

@@ -113,10 +113,10 @@ void TestCliHealth::failures_data() {
     QTest::addColumn<QString>("err");
     QTest::newRow("unknown format")
         << QStringList{"--format", "json"} << 2 << "--format aceita text ou csv, não json\n";
-    QTest::newRow("missing list")
-        << QStringList{"--breached", "/nonexistent/list.txt"} << 1
-        << "Health report failed: não foi possível abrir o ficheiro de palavras-passe divulgadas "
-           "/nonexistent/list.txt: ";
+    QTest::newRow("missing list") << QStringList{"--breached", "/nonexistent/list.txt"} << 1
+                                  << "Falha no relatório de saúde das palavras-passe: não foi "
+                                     "possível abrir o ficheiro de palavras-passe divulgadas "
+                                     "/nonexistent/list.txt: ";
     QTest::newRow("extra word") << QStringList{"weak"} << 2 << "";
 }
 

@@ -139,7 +139,7 @@ void TestCliTotp::refusals_data() {
                                      "o totp precisa das palavras de uma pesquisa que "
                                      "encontre um registo\n");
     QTest::newRow("unknown option")
-        << QStringList{"--all"} << 2 << QStringLiteral("unknown option --all\n");
+        << QStringList{"--all"} << 2 << QStringLiteral("opção desconhecida --all\n");
 }
 
 void TestCliTotp::refusals() {
