@@ -14,13 +14,11 @@ namespace karvel::test {
 
 template <typename T = QWidget>
 T* control(TestApp& app, const char* name) {
-    T* widget = app.window->findChild<T*>(QLatin1String(name));
-    if (!widget) qFatal("no control %s", name);
-    return widget;
+    return app.control<T>(name);
 }
 
 inline QString currentPage(TestApp& app) {
-    return app.window->currentPage()->objectName();
+    return app.page();
 }
 
 inline void showPage(TestApp& app, const QString& name) {

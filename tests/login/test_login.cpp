@@ -13,6 +13,7 @@
 #include "app/pages/LoginPage.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "tests/app/WindowHelpers.h"
 #include "tests/support/TestVault.h"
 
 using namespace karvel;
@@ -22,28 +23,10 @@ using karvel::test::TestVault;
 
 namespace {
 
-template <typename T = QWidget>
-T* control(TestApp& app, const char* name) {
-    T* widget = app.window->findChild<T*>(QLatin1String(name));
-    if (!widget) qFatal("no control %s", name);
-    return widget;
-}
-
-QString currentPage(TestApp& app) {
-    return app.window->currentPage()->objectName();
-}
-
-void makeVault(const TestVault& vault, int doNotShowAgain) {
-    Database db;
-    vault.create(db);
-    db.exec(QStringLiteral("update settings set do_not_show_again_1 = ?"), {doNotShowAgain});
-}
-
-void writeIni(const TestVault& vault, const QByteArray& content) {
-    QFile f(vault.iniPath());
-    f.open(QIODevice::WriteOnly);
-    f.write(content);
-}
+using karvel::test::control;
+using karvel::test::currentPage;
+using karvel::test::makeVault;
+using karvel::test::writeIni;
 
 QByteArray readIni(const TestVault& vault) {
     QFile f(vault.iniPath());

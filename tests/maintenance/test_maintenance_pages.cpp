@@ -96,9 +96,7 @@ struct Session {
     Database& db() { return app->ctx.db; }
     template <typename T>
     T* find(const char* name) {
-        T* found = app->window->findChild<T*>(QLatin1String(name));
-        if (!found) qFatal("no control %s", name);
-        return found;
+        return app->control<T>(name);
     }
     void click(const char* name) {
         find<QAbstractButton>(name)->click();

@@ -54,41 +54,18 @@ inline void makeVault(const TestVault& vault, const QList<Rec>& records) {
     db.close();
 }
 
-// A whole window on the vault, logged in and shown, with short timers.
-struct RecordsApp {
-    explicit RecordsApp(const TestVault& vault) : ctx(shortTimers(vault.config()), dialogs) {
-        window = std::make_unique<MainWindow>(ctx);
+// The window of TestApp on the vault with a short search delay, shown, active and logged in to
+// the record list.
+struct RecordsApp : TestApp {
+    explicit RecordsApp(const TestVault& vault)
+        : TestApp(vault, [](Config& config) { config.searchDelayMs = 40; }) {
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get())) qFatal("the window did not show");
         window->activateWindow();
         (void)QTest::qWaitForWindowActive(window.get());
-        window->findChild<QLineEdit*>(QStringLiteral("v_password_1"))->setText(kPassword);
-        window->findChild<QPushButton*>(QStringLiteral("B_Login_000"))->click();
-        if (window->currentPage()->objectName() != QLatin1String("Tab_Main"))
-            qFatal("login did not reach the list");
+        login(kPassword);
+        if (page() != QLatin1String("Tab_Main")) qFatal("login did not reach the list");
     }
-    ~RecordsApp() {
-        window.reset();
-        ctx.db.close();
-    }
-
-    template <typename T = QWidget>
-    T* control(const char* name) const {
-        T* widget = window->findChild<T*>(QLatin1String(name));
-        if (!widget) qFatal("no control %s", name);
-        return widget;
-    }
-    QString page() const { return window->currentPage()->objectName(); }
-    void click(const char* name) const { QTest::mouseClick(control(name), Qt::LeftButton); }
-
-    static Config shortTimers(Config config) {
-        config.searchDelayMs = 40;
-        return config;
-    }
-
-    ScriptedDialogs dialogs;
-    AppContext ctx;
-    std::unique_ptr<MainWindow> window;
 };
 
 // The descriptions the list shows, top to bottom.

@@ -76,6 +76,21 @@ void TestApp::login(const QString& password, const QString& confirmation) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+QObject* TestApp::findControl(const char* name, const QMetaObject& type) const {
+    for (QObject* found : window->findChildren<QObject*>(QLatin1String(name))) {
+        if (found->metaObject()->inherits(&type)) return found;
+    }
+    qFatal("no control %s of type %s", name, type.className());
+}
+
+void TestApp::click(const char* name) const {
+    QTest::mouseClick(control(name), Qt::LeftButton);
+}
+
+QString TestApp::page() const {
+    return window->currentPage()->objectName();
+}
+
 void TestApp::finishLongWork() {
     const LongWork& work = window->navigator().longWork();
     if (!QTest::qWaitFor([&] { return !work.busy(); }, 120000)) qFatal("the long work never ends");

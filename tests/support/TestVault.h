@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
@@ -61,6 +62,20 @@ struct TestApp {
     void login(const QString& password, const QString& confirmation = {});
     // Lets the window's long work (backup, import, ...) run to its end, what follows it included.
     void finishLongWork();
+
+    // The window's control of that name and type; a missing one ends the test program, so a
+    // renamed control shows as the name it lost.
+    template <typename T = QWidget>
+    T* control(const char* name) const {
+        return static_cast<T*>(findControl(name, T::staticMetaObject));
+    }
+    // A left click on the named control.
+    void click(const char* name) const;
+    // The objectName of the page that shows.
+    QString page() const;
+
+  private:
+    QObject* findControl(const char* name, const QMetaObject& type) const;
 };
 
 }  // namespace test

@@ -77,13 +77,9 @@ class TestSyncPage : public QObject {
   private:
     template <typename T = QWidget>
     T* control(const char* name) {
-        T* widget = app_->window->findChild<T*>(QLatin1String(name));
-        if (!widget) qFatal("no control %s", name);
-        return widget;
+        return app_->control<T>(name);
     }
-    void click(const char* name) {
-        QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton);
-    }
+    void click(const char* name) { app_->click(name); }
     void openTab() { app_->window->showPage(app_->window->syncPage()); }
     // The window in that language; the tests start in Portuguese.
     void speak(TLanguage language) { app_->window->UpdateUI(language); }

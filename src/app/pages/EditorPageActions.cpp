@@ -18,10 +18,10 @@
 #include "app/ErrorText.h"
 #include "app/Navigator.h"
 #include "app/SecretClipboard.h"
+#include "app/UrlOpener.h"
 #include "app/pages/EditorPage.h"
 #include "passwords/PasswordGenerator.h"
 #include "platform/TextUtil.h"
-#include "app/UrlOpener.h"
 #include "store/FieldMasking.h"
 #include "store/RecordCursor.h"
 
