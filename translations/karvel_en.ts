@@ -1251,6 +1251,37 @@ Remote version: %2<byte value="xd"/>
     </message>
 </context>
 <context>
+    <name>karvel::HttpTransfer</name>
+    <message>
+        <source>Timed out waiting for %1</source>
+        <translation>Timed out waiting for %1</translation>
+    </message>
+    <message>
+        <source>Invalid update address: %1</source>
+        <translation>Invalid update address: %1</translation>
+    </message>
+    <message>
+        <source>The answer from %1 is too large</source>
+        <translation>The answer from %1 is too large</translation>
+    </message>
+    <message>
+        <source>Cannot store the answer</source>
+        <translation>Cannot store the answer</translation>
+    </message>
+    <message>
+        <source>Error transferring %1 - server replied: HTTP %2</source>
+        <translation>Error transferring %1 - server replied: HTTP %2</translation>
+    </message>
+    <message>
+        <source>The connection closed before the whole answer from %1 arrived (%2 of %3 bytes)</source>
+        <translation>The connection closed before the whole answer from %1 arrived (%2 of %3 bytes)</translation>
+    </message>
+    <message>
+        <source>The request for %1 was ended</source>
+        <translation>The request for %1 was ended</translation>
+    </message>
+</context>
+<context>
     <name>karvel::IntroPage</name>
     <message>
         <source>Windows computer</source>
@@ -1811,6 +1842,46 @@ Security options:<byte value="xd"/>
     <message>
         <source>its signature could not be fetched (%1)</source>
         <translation>its signature could not be fetched (%1)</translation>
+    </message>
+    <message>
+        <source>There is no update to install: the advertised version &quot;%1&quot; is not newer than this one (%2).</source>
+        <translation>There is no update to install: the advertised version &quot;%1&quot; is not newer than this one (%2).</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>Cannot create the download in %1: %2</source>
+        <translation>Cannot create the download in %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>Failed to make %1 runnable: %2</source>
+        <translation>Failed to make %1 runnable: %2</translation>
+    </message>
+    <message>
+        <source>Failed to rename downloaded file %1 to %2</source>
+        <translation>Failed to rename downloaded file %1 to %2</translation>
+    </message>
+    <message>
+        <source>Failed to rename the running executable to karvel.bak.</source>
+        <translation>Failed to rename the running executable to karvel.bak.</translation>
+    </message>
+    <message>
+        <source>Failed to delete existing karvel.bak: %1</source>
+        <translation>Failed to delete existing karvel.bak: %1</translation>
+    </message>
+    <message>
+        <source>Failed to start %1</source>
+        <translation>Failed to start %1</translation>
     </message>
 </context>
 </TS>

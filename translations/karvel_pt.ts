@@ -1251,6 +1251,37 @@ Versão remota: %2<byte value="xd"/>
     </message>
 </context>
 <context>
+    <name>karvel::HttpTransfer</name>
+    <message>
+        <source>Timed out waiting for %1</source>
+        <translation>Tempo esgotado à espera de %1</translation>
+    </message>
+    <message>
+        <source>Invalid update address: %1</source>
+        <translation>Endereço de atualização inválido: %1</translation>
+    </message>
+    <message>
+        <source>The answer from %1 is too large</source>
+        <translation>A resposta de %1 é demasiado grande</translation>
+    </message>
+    <message>
+        <source>Cannot store the answer</source>
+        <translation>Não foi possível guardar a resposta</translation>
+    </message>
+    <message>
+        <source>Error transferring %1 - server replied: HTTP %2</source>
+        <translation>Erro ao transferir %1 - o servidor respondeu: HTTP %2</translation>
+    </message>
+    <message>
+        <source>The connection closed before the whole answer from %1 arrived (%2 of %3 bytes)</source>
+        <translation>A ligação fechou antes de chegar toda a resposta de %1 (%2 de %3 bytes)</translation>
+    </message>
+    <message>
+        <source>The request for %1 was ended</source>
+        <translation>O pedido de %1 foi terminado</translation>
+    </message>
+</context>
+<context>
     <name>karvel::IntroPage</name>
     <message>
         <source>Windows computer</source>
@@ -1811,6 +1842,46 @@ Opções de segurança:<byte value="xd"/>
     <message>
         <source>its signature could not be fetched (%1)</source>
         <translation>não foi possível obter a sua assinatura (%1)</translation>
+    </message>
+    <message>
+        <source>There is no update to install: the advertised version &quot;%1&quot; is not newer than this one (%2).</source>
+        <translation>Não há atualização para instalar: a versão anunciada &quot;%1&quot; não é mais recente do que esta (%2).</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Cancelado</translation>
+    </message>
+    <message>
+        <source>Cannot create the download in %1: %2</source>
+        <translation>Não foi possível criar a transferência em %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Não foi possível escrever %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>Não foi possível ler %1: %2</translation>
+    </message>
+    <message>
+        <source>Failed to make %1 runnable: %2</source>
+        <translation>Não foi possível tornar %1 executável: %2</translation>
+    </message>
+    <message>
+        <source>Failed to rename downloaded file %1 to %2</source>
+        <translation>Não foi possível mudar o nome do ficheiro transferido %1 para %2</translation>
+    </message>
+    <message>
+        <source>Failed to rename the running executable to karvel.bak.</source>
+        <translation>Não foi possível mudar o nome do programa em execução para karvel.bak.</translation>
+    </message>
+    <message>
+        <source>Failed to delete existing karvel.bak: %1</source>
+        <translation>Não foi possível apagar o karvel.bak existente: %1</translation>
+    </message>
+    <message>
+        <source>Failed to start %1</source>
+        <translation>Não foi possível iniciar %1</translation>
     </message>
 </context>
 </TS>

@@ -29,9 +29,7 @@ HttpTransfer::HttpTransfer(QUrl url, HttpGetLimits limits, HttpSink sink, HttpSi
     idle_.setInterval(limits_.idleMs);
     total_.setSingleShot(true);
     total_.setInterval(limits_.totalMs);
-    const auto timedOut = [this] {
-        fail(QStringLiteral("Timed out waiting for ") + url_.toString());
-    };
+    const auto timedOut = [this] { fail(tr("Timed out waiting for %1").arg(url_.toString())); };
     connect(&idle_, &QTimer::timeout, this, timedOut);
     connect(&total_, &QTimer::timeout, this, timedOut);
 }
@@ -48,7 +46,7 @@ void HttpTransfer::start() {
     if (reply_ || done_) return;
     if (!url_.isValid() ||
         (url_.scheme() != QLatin1String("http") && url_.scheme() != QLatin1String("https"))) {
-        finish(QStringLiteral("Invalid update address: ") + url_.toString());
+        finish(tr("Invalid update address: %1").arg(url_.toString()));
         return;
     }
 
@@ -73,8 +71,7 @@ void HttpTransfer::start() {
     connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
         const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
         if (limits_.maxBytes > 0 && length.isValid() && length.toLongLong() > limits_.maxBytes) {
-            fail(QStringLiteral("The answer from ") + url_.toString() +
-                 QStringLiteral(" is too large"));
+            fail(tr("The answer from %1 is too large").arg(url_.toString()));
         }
     });
     connect(reply_, &QNetworkReply::readyRead, this, [this, stillAlive] {
@@ -104,10 +101,9 @@ void HttpTransfer::fail(const QString& text) {
 void HttpTransfer::take(const QByteArray& chunk) {
     received_ += chunk.size();
     if (limits_.maxBytes > 0 && received_ > limits_.maxBytes) {
-        fail(QStringLiteral("The answer from ") + url_.toString() +
-             QStringLiteral(" is too large"));
+        fail(tr("The answer from %1 is too large").arg(url_.toString()));
     } else if (!sink_(chunk)) {
-        fail(sinkError_ ? sinkError_() : QStringLiteral("Cannot store the answer"));
+        fail(sinkError_ ? sinkError_() : tr("Cannot store the answer"));
     } else if (reply_) {
         const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
         emit progressed(received_, length.isValid() ? length.toLongLong() : -1);
@@ -130,8 +126,8 @@ void HttpTransfer::end() {
     }
     if (error_.isEmpty() && !statusOk(reply)) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        error_ = QStringLiteral("Error transferring ") + url_.toString() +
-                 QStringLiteral(" - server replied: HTTP %1").arg(status);
+        error_ =
+            tr("Error transferring %1 - server replied: HTTP %2").arg(url_.toString()).arg(status);
     }
     if (error_.isEmpty()) {
         // Whatever arrived after the last readyRead.
@@ -141,10 +137,11 @@ void HttpTransfer::end() {
         // A connection that ends early is not always an error to the HTTP client.
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() != received_) {
-            error_ =
-                QStringLiteral("The connection closed before the whole answer from ") +
-                url_.toString() +
-                QStringLiteral(" arrived (%1 of %2 bytes)").arg(received_).arg(length.toLongLong());
+            error_ = tr("The connection closed before the whole answer from %1 arrived (%2 of %3 "
+                        "bytes)")
+                         .arg(url_.toString())
+                         .arg(received_)
+                         .arg(length.toLongLong());
         }
     }
     // The reply is the sender of the signal that got us here.
@@ -173,8 +170,7 @@ QString httpGet(const QUrl& url, const HttpGetLimits& limits, const HttpSink& si
     if (!transfer.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     // The loop also ends when the application does; the request must not look complete then.
     if (!transfer.isFinished()) {
-        const QString ended =
-            QStringLiteral("The request for ") + url.toString() + QStringLiteral(" was ended");
+        const QString ended = HttpTransfer::tr("The request for %1 was ended").arg(url.toString());
         transfer.abort(ended);
         if (!transfer.isFinished()) return ended;
     }

@@ -99,10 +99,9 @@ void Updater::UpdateWindowsApp() {
                                          : QDeadlineTimer(QDeadlineTimer::Forever);
     step([this] {
         if (!IsUpdateNeeded(settings_.advertisedVersion, settings_.runningVersion)) {
-            throw Error(QStringLiteral("There is no update to install: the advertised version \"") +
-                        settings_.advertisedVersion +
-                        QStringLiteral("\" is not newer than this one (") +
-                        settings_.runningVersion + QStringLiteral(")."));
+            throw Error(tr("There is no update to install: the advertised version \"%1\" is not "
+                           "newer than this one (%2).")
+                            .arg(settings_.advertisedVersion, settings_.runningVersion));
         }
         // The signature comes first, so that the file is checked while it arrives.
         fetch(
@@ -141,7 +140,7 @@ void Updater::cancel() {
     if (!transfer_ || cancelling_) return;
     cancelling_ = true;
     // The transfer's end reports the cancel.
-    transfer_->abort(QStringLiteral("Cancelled"));
+    transfer_->abort(tr("Cancelled"));
 }
 
 void Updater::signatureArrived(const QString& error) {
@@ -164,8 +163,8 @@ void Updater::signatureArrived(const QString& error) {
         download_ = std::make_unique<QTemporaryFile>(
             QDir(folder).filePath(QStringLiteral(".karvel-download-XXXXXX")));
         if (!download_->open()) {
-            throw Error(QStringLiteral("Cannot create the download in ") + folder +
-                        QStringLiteral(": ") + download_->errorString());
+            throw Error(
+                tr("Cannot create the download in %1: %2").arg(folder, download_->errorString()));
         }
         DownloadNewVersion(settings_.programUrl);
     });
@@ -181,8 +180,8 @@ void Updater::DownloadNewVersion(const QString& url) {
         },
         [this] {
             return refusedPiece_ ? QString()
-                                 : QStringLiteral("Cannot write ") + download_->fileName() +
-                                       QStringLiteral(": ") + download_->errorString();
+                                 : tr("Cannot write %1: %2")
+                                       .arg(download_->fileName(), download_->errorString());
         },
         &Updater::programArrived);
     connect(transfer_, &HttpTransfer::progressed, this, &Updater::downloadProgressed);
@@ -194,14 +193,14 @@ void Updater::programArrived(const QString& error) {
         if (refusedPiece_) refuse(verifier_->finish());
         if (!error.isEmpty()) throw Error(error);
         if (!download_->flush()) {
-            throw Error(QStringLiteral("Cannot write ") + download_->fileName() +
-                        QStringLiteral(": ") + download_->errorString());
+            throw Error(
+                tr("Cannot write %1: %2").arg(download_->fileName(), download_->errorString()));
         }
         if (const QString problem = verifier_->finish(); !problem.isEmpty()) refuse(problem);
         // The signature tells who published the file; whether it can run here, only the file.
         if (!download_->seek(0)) {
-            throw Error(QStringLiteral("Cannot read ") + download_->fileName() +
-                        QStringLiteral(": ") + download_->errorString());
+            throw Error(
+                tr("Cannot read %1: %2").arg(download_->fileName(), download_->errorString()));
         }
         if (const QString problem = programFormatProblem(
                 download_->read(kProgramHeadBytes), thisBuildProgramFormat(), settings_.platform);
@@ -218,8 +217,8 @@ void Updater::install() {
                                               QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner;
     if (!download_->setPermissions(runnable)) {
-        throw Error(QStringLiteral("Failed to make ") + download_->fileName() +
-                    QStringLiteral(" runnable: ") + download_->errorString());
+        throw Error(tr("Failed to make %1 runnable: %2")
+                        .arg(download_->fileName(), download_->errorString()));
     }
 #endif
     RenameCurrentApp();
@@ -229,8 +228,7 @@ void Updater::install() {
     if (!download_->rename(target)) {
         // Put the running program back under its own name, so that it still starts next time.
         QFile::rename(backupPath(), settings_.runningProgram);
-        throw Error(QStringLiteral("Failed to rename downloaded file ") + downloaded +
-                    QStringLiteral(" to ") + target);
+        throw Error(tr("Failed to rename downloaded file %1 to %2").arg(downloaded, target));
     }
     download_->setAutoRemove(false);
     LaunchNewVersionAndExit(target);
@@ -240,15 +238,13 @@ void Updater::install() {
 void Updater::RenameCurrentApp() {
     const QString running = settings_.runningProgram;
     const QString backup = backupPath();
-    const QString renameFailed =
-        QStringLiteral("Failed to rename the running executable to karvel.bak.");
+    const QString renameFailed = tr("Failed to rename the running executable to karvel.bak.");
     // A program file that already ends in .bak would be deleted by its own backup step.
     if (QFileInfo(backup) == QFileInfo(running)) throw Error(renameFailed);
     if (QFile::exists(backup)) {
         QFile old(backup);
         if (!old.remove()) {
-            throw Error(QStringLiteral("Failed to delete existing karvel.bak: ") +
-                        old.errorString());
+            throw Error(tr("Failed to delete existing karvel.bak: %1").arg(old.errorString()));
         }
     }
     if (!QFile::rename(running, backup)) throw Error(renameFailed);
@@ -256,7 +252,7 @@ void Updater::RenameCurrentApp() {
 
 void Updater::LaunchNewVersionAndExit(const QString& newVersionPath) {
     if (!launcher_ || !launcher_(newVersionPath)) {
-        throw Error(QStringLiteral("Failed to start ") + newVersionPath);
+        throw Error(tr("Failed to start %1").arg(newVersionPath));
     }
     if (quitter_) quitter_();
 }
