@@ -36,6 +36,13 @@
     </message>
 </context>
 <context>
+    <name>ComboLists</name>
+    <message>
+        <source>Value &quot;%1&quot; not found in the ComboBox.</source>
+        <translation>Value &quot;%1&quot; not found in the ComboBox.</translation>
+    </message>
+</context>
+<context>
     <name>CsvExport</name>
     <message>
         <source>Could not write %1: %2</source>

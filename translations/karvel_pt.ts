@@ -36,6 +36,13 @@
     </message>
 </context>
 <context>
+    <name>ComboLists</name>
+    <message>
+        <source>Value &quot;%1&quot; not found in the ComboBox.</source>
+        <translation>Valor &quot;%1&quot; não encontrado na lista.</translation>
+    </message>
+</context>
+<context>
     <name>CsvExport</name>
     <message>
         <source>Could not write %1: %2</source>

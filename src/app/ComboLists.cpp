@@ -1,11 +1,20 @@
 #include "app/ComboLists.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QSignalBlocker>
 
 #include "app/Dialogs.h"
 
 namespace karvel {
+
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ComboLists)
+};
+
+}  // namespace
 
 bool PopulateComboBox(QComboBox* combo, const QStringList& values, bool selectFirst) {
     const QString shown = combo->currentText();
@@ -42,7 +51,7 @@ void SelectComboBoxItemByText(QComboBox* combo, const QString& SearchText) {
 void SelectComboEditItemByValue(QComboBox* combo, const QString& Value, Dialogs& dialogs) {
     const int index = findComboEntry(combo, Value);
     if (index < 0) {
-        dialogs.message(QStringLiteral("Value \"%1\" not found in the ComboBox.").arg(Value));
+        dialogs.message(Text::tr("Value \"%1\" not found in the ComboBox.").arg(Value));
         return;
     }
     combo->setCurrentIndex(index);

@@ -163,7 +163,7 @@ void TestEditorPage::addUnderACategoryFilter() {
     filter->setCurrentIndex(filter->findText(QStringLiteral("Bank")));
     app.click("b_add");
     // No record has an empty type, so the type list cannot show the empty value.
-    QCOMPARE(app.dialogs.messages, QStringList{"Value \"\" not found in the ComboBox."});
+    QCOMPARE(app.dialogs.messages, QStringList{"Valor \"\" não encontrado na lista."});
     QCOMPARE(app.control<QComboBox>("ComboBox_Categories_Edit")->currentText(),
              QStringLiteral("Bank"));
     const QString guid = app.window->recordListPage()->cursor().fieldText(QStringLiteral("guid"));
@@ -181,6 +181,7 @@ void TestEditorPage::addUnderACategoryFilter() {
 
 void TestEditorPage::addWithPlaceholdersNamesTheEmptyValues() {
     RecordsApp& app = *app_;
+    installLanguage(LangEN);
     app.click("b_add");
     QCOMPARE(app.dialogs.messages,
              QStringList(2, QStringLiteral("Value \"\" not found in the ComboBox.")));
