@@ -582,6 +582,13 @@
     </message>
 </context>
 <context>
+    <name>Language</name>
+    <message>
+        <source>Cannot write the settings file %1</source>
+        <translation>Cannot write the settings file %1</translation>
+    </message>
+</context>
+<context>
     <name>LineChannel</name>
     <message>
         <source>Connection closed gracefully.</source>
@@ -623,6 +630,25 @@
 at least 8 characters and 3 of the following: uppercase, lowercase, numbers, symbols</source>
         <translation>The password must meet the following security requirements:<byte value="xd"/>
 at least 8 characters and 3 of the following: uppercase, lowercase, numbers, symbols</translation>
+    </message>
+</context>
+<context>
+    <name>OwnerOnly</name>
+    <message>
+        <source>Could not create the folder %1</source>
+        <translation>Could not create the folder %1</translation>
+    </message>
+    <message>
+        <source>Could not read the folder %1</source>
+        <translation>Could not read the folder %1</translation>
+    </message>
+    <message>
+        <source>The folder %1 belongs to another user; move it away and try again</source>
+        <translation>The folder %1 belongs to another user; move it away and try again</translation>
+    </message>
+    <message>
+        <source>Could not make the folder %1 private to its owner</source>
+        <translation>Could not make the folder %1 private to its owner</translation>
     </message>
 </context>
 <context>
@@ -1177,6 +1203,13 @@ Remote version: %2<byte value="xd"/>
     <message>
         <source>Karvel cannot update itself: it may not change %1. Update it the way it was installed.</source>
         <translation>Karvel cannot update itself: it may not change %1. Update it the way it was installed.</translation>
+    </message>
+</context>
+<context>
+    <name>UrlOpener</name>
+    <message>
+        <source>no application accepted the address</source>
+        <translation>no application accepted the address</translation>
     </message>
 </context>
 <context>

@@ -582,6 +582,13 @@
     </message>
 </context>
 <context>
+    <name>Language</name>
+    <message>
+        <source>Cannot write the settings file %1</source>
+        <translation>Não foi possível escrever o ficheiro de configuração %1</translation>
+    </message>
+</context>
+<context>
     <name>LineChannel</name>
     <message>
         <source>Connection closed gracefully.</source>
@@ -623,6 +630,25 @@
 at least 8 characters and 3 of the following: uppercase, lowercase, numbers, symbols</source>
         <translation>A palavra chave tem que obedecer aos seguintes requisitos de segurança:<byte value="xd"/>
 mínimo de 8 posições e 3 dos seguintes: maiúsculas, minúsculas, numeros, simbolos</translation>
+    </message>
+</context>
+<context>
+    <name>OwnerOnly</name>
+    <message>
+        <source>Could not create the folder %1</source>
+        <translation>Não foi possível criar a pasta %1</translation>
+    </message>
+    <message>
+        <source>Could not read the folder %1</source>
+        <translation>Não foi possível ler a pasta %1</translation>
+    </message>
+    <message>
+        <source>The folder %1 belongs to another user; move it away and try again</source>
+        <translation>A pasta %1 pertence a outro utilizador; mova-a para outro lugar e tente de novo</translation>
+    </message>
+    <message>
+        <source>Could not make the folder %1 private to its owner</source>
+        <translation>Não foi possível tornar a pasta %1 privada do seu dono</translation>
     </message>
 </context>
 <context>
@@ -1177,6 +1203,13 @@ Versão remota: %2<byte value="xd"/>
     <message>
         <source>Karvel cannot update itself: it may not change %1. Update it the way it was installed.</source>
         <translation>O Karvel não se pode atualizar: não tem permissão para alterar %1. Atualize-o da forma como foi instalado.</translation>
+    </message>
+</context>
+<context>
+    <name>UrlOpener</name>
+    <message>
+        <source>no application accepted the address</source>
+        <translation>nenhuma aplicação aceitou o endereço</translation>
     </message>
 </context>
 <context>

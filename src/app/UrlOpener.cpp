@@ -1,5 +1,6 @@
 #include "app/UrlOpener.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -7,11 +8,19 @@
 
 namespace karvel {
 
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(UrlOpener)
+};
+
+}  // namespace
+
 void tUrlOpen::Open(const QString& URL) {
     const QUrl url(URL);
     if (!url.isValid()) throw Error(url.errorString());
     if (!QDesktopServices::openUrl(url))
-        throw Error(QStringLiteral("no application accepted the address"));
+        throw Error(Text::tr("no application accepted the address"));
 }
 
 }  // namespace karvel

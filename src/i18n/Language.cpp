@@ -12,7 +12,11 @@ namespace karvel {
 
 namespace {
 const QString kLanguageKey = QStringLiteral("Settings/SelectedLanguage");
-}
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Language)
+};
+}  // namespace
 
 QString LoadLanguage(const QString& iniPath) {
     const QFileInfo info(iniPath);
@@ -31,7 +35,7 @@ void SaveLanguage(const QString& iniPath, const QString& code) {
     ini.setValue(kLanguageKey, code);
     ini.sync();
     if (ini.status() != QSettings::NoError) {
-        throw Error(QStringLiteral("Cannot write the settings file ") + iniPath);
+        throw Error(Text::tr("Cannot write the settings file %1").arg(iniPath));
     }
 }
 

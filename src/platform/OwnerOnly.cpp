@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
@@ -41,6 +42,10 @@ bool restrictToOwner(const QString& path) {
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(OwnerOnly)
+};
+
 // Takes group and other bits off every regular file of this user directly in the folder open at
 // folderFd; links are not followed.
 void restrictFilesToOwner(int folderFd) {
@@ -71,18 +76,17 @@ void ensureOwnerOnlyFolder(const QString& folder) {
     if (fd < 0 && errno == ENOENT && QDir().mkpath(QFileInfo(clean).path()) &&
         (::mkdir(dir.constData(), 0700) == 0 || errno == EEXIST))
         fd = openFolder();
-    if (fd < 0) throw Error(QStringLiteral("Could not create the folder ") + folder);
+    if (fd < 0) throw Error(Text::tr("Could not create the folder %1").arg(folder));
     // Checked and changed through one descriptor, so that what is checked is what is changed.
     struct stat info {};
     QString problem;
     if (::fstat(fd, &info) != 0) {
-        problem = QStringLiteral("Could not read the folder ") + folder;
+        problem = Text::tr("Could not read the folder %1").arg(folder);
     } else if (info.st_uid != ::geteuid()) {
-        problem = QStringLiteral("The folder ") + folder +
-                  QStringLiteral(" belongs to another user; move it away and try again");
+        problem = Text::tr("The folder %1 belongs to another user; move it away and try again")
+                      .arg(folder);
     } else if ((info.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0) {
-        problem = QStringLiteral("Could not make the folder ") + folder +
-                  QStringLiteral(" private to its owner");
+        problem = Text::tr("Could not make the folder %1 private to its owner").arg(folder);
     } else {
         restrictFilesToOwner(fd);
     }

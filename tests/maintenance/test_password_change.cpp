@@ -243,7 +243,8 @@ class TestPasswordChange : public QObject {
         const PasswordChangeOutcome outcome =
             ChangeDatabasePassword_2DB(db_, workFolder_, kPassword, kNewPassword, LogSink());
         QVERIFY(!outcome.ok);
-        QVERIFY(outcome.error.startsWith(QStringLiteral("Could not create the folder")));
+        QVERIFY2(outcome.error.startsWith(QStringLiteral("Não foi possível criar a pasta ")),
+                 qPrintable(outcome.error));
         QCOMPARE(rowsWith(kPassword), before_);
     }
 

@@ -155,7 +155,7 @@ class TestOwnerOnly : public QObject {
             recoverInterruptedPasswordChange(gone, work);
         } catch (const Error& e) {
             recoveryRefused = true;
-            QVERIFY2(e.message().contains(QStringLiteral("belongs to another user")),
+            QVERIFY2(e.message().contains(QStringLiteral("pertence a outro utilizador")),
                      qPrintable(e.message()));
         }
         bool backupRefused = false;
@@ -163,7 +163,7 @@ class TestOwnerOnly : public QObject {
             BackupSQLCipherDatabaseWithAPI(db, work, LogSink());
         } catch (const Error& e) {
             backupRefused = true;
-            QVERIFY2(e.message().contains(QStringLiteral("belongs to another user")),
+            QVERIFY2(e.message().contains(QStringLiteral("pertence a outro utilizador")),
                      qPrintable(e.message()));
         }
         QCOMPARE(recoveryRefused, refused);
