@@ -199,4 +199,15 @@ ParsedArgs parseSearchArgs(const QStringList& args, const QStringList& valueOpti
     return parsed;
 }
 
+std::optional<QHostAddress> listenAddress(const ParsedArgs& parsed) {
+    if (!parsed.values.contains(QStringLiteral("--bind")))
+        return QHostAddress(QHostAddress::AnyIPv4);
+    const QHostAddress address(parsed.values.value(QStringLiteral("--bind")));
+    if (address.protocol() != QAbstractSocket::IPv4Protocol) {
+        printError(Text::tr("--bind needs an IPv4 address"));
+        return std::nullopt;
+    }
+    return address;
+}
+
 }  // namespace karvel::cli

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QHash>
+#include <QHostAddress>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "i18n/Language.h"
 #include "platform/Config.h"
@@ -78,5 +80,9 @@ ParsedArgs parseArgs(const QStringList& args, const QStringList& valueOptions,
 // they are and join the positionals, so that a search may begin with dashes.
 ParsedArgs parseSearchArgs(const QStringList& args, const QStringList& valueOptions,
                            const QStringList& flagOptions);
+
+// The address a listening command takes from "--bind ADDRESS", every IPv4 address without it;
+// prints the refusal and gives nothing when ADDRESS is not an IPv4 address (a usage error).
+std::optional<QHostAddress> listenAddress(const ParsedArgs& parsed);
 
 }  // namespace karvel::cli

@@ -256,15 +256,9 @@ int runPair(CliContext& ctx, const QStringList& args) {
         }
         return joinCode(ctx, host, portText);
     }
-    QHostAddress address = QHostAddress::AnyIPv4;
-    if (parsed.values.contains(QStringLiteral("--bind"))) {
-        address = QHostAddress(parsed.values.value(QStringLiteral("--bind")));
-        if (address.protocol() != QAbstractSocket::IPv4Protocol) {
-            printError(Text::tr("--bind needs an IPv4 address"));
-            return kUsage;
-        }
-    }
-    return showCode(ctx, portText, address);
+    const std::optional<QHostAddress> address = listenAddress(parsed);
+    if (!address) return kUsage;
+    return showCode(ctx, portText, *address);
 }
 
 const CommandRegistrar registrar(

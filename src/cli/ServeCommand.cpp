@@ -54,14 +54,8 @@ int runServe(CliContext& ctx, const QStringList& givenArgs) {
     }
     const QString portText = parsed.values.value(QStringLiteral("--port"), QStringLiteral("50001"));
     const quint16 port = sync::portFromText(portText);
-    QHostAddress address = QHostAddress::AnyIPv4;
-    if (parsed.values.contains(QStringLiteral("--bind"))) {
-        address = QHostAddress(parsed.values.value(QStringLiteral("--bind")));
-        if (address.protocol() != QAbstractSocket::IPv4Protocol) {
-            printError(Text::tr("--bind needs an IPv4 address"));
-            return kUsage;
-        }
-    }
+    const std::optional<QHostAddress> address = listenAddress(parsed);
+    if (!address) return kUsage;
     ctx.openVault();
 
     // The stop signals are blocked in this thread before the server starts any, so every thread
@@ -87,7 +81,7 @@ int runServe(CliContext& ctx, const QStringList& givenArgs) {
         server.setAddressFilter(
             [filter = *allowed](const QHostAddress& peer) { return filter.allows(peer); });
     }
-    server.start(port, portText, address);
+    server.start(port, portText, *address);
     logLine(log, Text::tr("Server: Server started, waiting for connections..."), LogLevel::Always);
     printOut(QStringLiteral("listening on port ") + QString::number(server.port()));
 
