@@ -34,7 +34,7 @@ int runImport(CliContext& ctx, const QStringList& args) {
     const CsvImportResult result = ImportCsvFile(parsed.positionals.first(), ctx.db, options);
     progress.finish();
     printOut(importSummary(result));
-    for (const QString& line : importLeftOutReport(result, ctx.language)) printError(line);
+    for (const QString& line : importLeftOutReport(result)) printError(line);
     return kSuccess;
 }
 

@@ -65,10 +65,6 @@ QString importSummary(const CsvImportResult& result, SummaryReader reader = Summ
 // One line for the records skipped and one for those cut, in the language installed; none when
 // every record was taken whole.
 QStringList importLeftOutReport(const CsvImportResult& result);
-// The same; `language` is the one installed already, as every caller has it.
-inline QStringList importLeftOutReport(const CsvImportResult& result, TLanguage /*language*/) {
-    return importLeftOutReport(result);
-}
 
 // The foreign format whose header opens these bytes, if any; reads the first line only.
 std::optional<CsvFormat> detectCsvFormat(QByteArrayView start);
