@@ -52,7 +52,8 @@ int runServe(CliContext& ctx, const QStringList& givenArgs) {
                                           : parsed.error);
         return kUsage;
     }
-    const QString portText = parsed.values.value(QStringLiteral("--port"), QStringLiteral("50001"));
+    const QString portText =
+        parsed.values.value(QStringLiteral("--port"), QString::number(sync::kDefaultSyncPort));
     const quint16 port = sync::portFromText(portText);
     const std::optional<QHostAddress> address = listenAddress(parsed);
     if (!address) return kUsage;

@@ -27,7 +27,8 @@ int runSync(CliContext& ctx, const QStringList& args) {
         return kUsage;
     }
     const QString host = parsed.positionals.first();
-    const QString portText = parsed.values.value(QStringLiteral("--port"), QStringLiteral("50001"));
+    const QString portText =
+        parsed.values.value(QStringLiteral("--port"), QString::number(sync::kDefaultSyncPort));
     if (!sync::IsValidIPv4(host)) {
         printError(Text::tr("Invalid IP"));
         return kFailure;

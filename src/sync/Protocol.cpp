@@ -49,6 +49,10 @@ QByteArray serviceGreeting(const QString& portText) {
     return QByteArrayLiteral("SERVICE_PORT:") + portText.toUtf8();
 }
 
+quint16 securePortFor(quint16 plainPort) {
+    return plainPort == 65535 ? quint16(plainPort - 1) : quint16(plainPort + 1);
+}
+
 quint16 portFromText(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);

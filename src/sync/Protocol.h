@@ -6,6 +6,11 @@
 
 namespace karvel::sync {
 
+// The plain sync port a server listens on and a client aims at unless told otherwise.
+inline constexpr quint16 kDefaultSyncPort = 50001;
+// The secure listener's port beside a plain one: the next port up, or the one below at the top.
+quint16 securePortFor(quint16 plainPort);
+
 // A reader accepts at most this many bytes before the line feed (a carriage return included).
 inline constexpr qsizetype kMaxLineBytes = 16384;
 

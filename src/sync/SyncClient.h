@@ -9,6 +9,7 @@
 
 #include "platform/LogSink.h"
 #include "sync/SyncState.h"
+#include "sync/TlsPolicy.h"
 
 class QThread;
 
@@ -40,6 +41,10 @@ struct FullSyncResult {
         Cancelled,      // cut off from outside before both phases ran
     };
     Outcome outcome = Outcome::Cancelled;
+    // Why the connection could not be made (ConnectFailed), for the user.
+    QString connectError;
+    // The server's key was refused by the TLS policy: no line was sent.
+    bool keyRefused = false;
     bool earlierConnectionStuck = false;  // an earlier connection could not be closed first
     QString sendResult;
     QString receiveResult;
@@ -64,6 +69,11 @@ class SyncClient {
     void setReplyTimeout(int ms) { replyTimeoutMs_ = ms; }
     // The wording of the phases' summaries; the fixed one unless a window shows them.
     void setSummaryWording(SummaryWording wording) { wording_ = wording; }
+
+    // With a policy, every later connection speaks TLS 1.3 and sends its first line only after
+    // the policy accepted the server's certificate; it never falls back to plain. Without one
+    // (the default), the plain protocol.
+    void setTls(std::optional<TlsPolicy> policy) { tls_ = std::move(policy); }
 
     enum class ConnectOutcome { Connected, Failed, DisconnectFailed };
     // Closes any earlier connection, then connects to host at the port of portText.
@@ -123,6 +133,11 @@ class SyncClient {
     const std::atomic<bool>* cancel_ = nullptr;
     int mergeFailures_ = 0;
     QString firstMergeFailure_;
+
+    std::optional<TlsPolicy> tls_;
+    // Why the last connection attempt failed, and whether it was the key.
+    QString connectError_;
+    bool keyRefused_ = false;
 
     std::unique_ptr<LineChannel> channel_;
     bool busy_ = false;

@@ -9,11 +9,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/LogSink.h"
 #include "store/Snapshot.h"
 #include "sync/SyncState.h"
+#include "sync/TlsPolicy.h"
 
 class QThread;
 
@@ -87,6 +89,13 @@ class SyncServer {
         addressFilter_ = std::move(allowed);
     }
 
+    // Makes this server a secure listener: TLS 1.3 only, each connection's handshake finished and
+    // the presented certificate accepted by the policy before any line is read or written. The
+    // policy's acceptance is the approval (askApproval is never called) and the address filter
+    // does not apply; the limits on connections and the keepalive do. Set before start().
+    void setTls(TlsPolicy policy) { tls_ = std::move(policy); }
+    bool isSecure() const { return tls_.has_value(); }
+
     // Any thread: the user's answer for an address asked about through askApproval. Yes holds
     // for the rest of the run; No closes that address's connections and refuses it until the
     // server starts again. Ignored when the server is not running.
@@ -136,6 +145,7 @@ class SyncServer {
     std::atomic<int> idleLimitMs_{kDefaultIdleLimitMs};
     std::atomic<qint64> lastRequestMs_{0};
     std::function<bool(const QHostAddress&)> addressFilter_;
+    std::optional<TlsPolicy> tls_;
 
     SnapshotSource snapshots_;
 

@@ -1,0 +1,74 @@
+#include "pairing/SecureSync.h"
+
+#include <QCoreApplication>
+#include <QSslSocket>
+
+#include "pairing/Identity.h"
+
+namespace karvel::pairing {
+
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(SecureSync)
+};
+
+// Mutual TLS 1.3 with this vault's certificate. Qt's chain check is told to pass every
+// certificate through (every key here is self-signed): the policy's verdict on the presented
+// key is the one check, and it runs before the first line.
+QSslConfiguration mutualConfiguration(const Identity& own) {
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setProtocol(QSsl::TlsV1_3OrLater);
+    config.setLocalCertificate(own.certificate);
+    config.setPrivateKey(own.privateKey);
+    config.setCaCertificates({});
+    config.setPeerVerifyMode(QSslSocket::QueryPeer);
+    return config;
+}
+
+}  // namespace
+
+sync::TlsPolicy secureServerPolicy(Database& db) {
+    const Identity own = loadOrCreateIdentity(db);
+    return {mutualConfiguration(own), [&db](const QSslCertificate& presented) {
+                const QByteArray pin = pinOf(presented);
+                if (pin.isEmpty()) return Text::tr("no certificate presented");
+                if (!findPeer(db, pin))
+                    return Text::tr("key %1 is not paired").arg(shortFingerprint(pin));
+                return QString();
+            }};
+}
+
+sync::TlsPolicy secureClientPolicy(Database& db, const Peer& peer) {
+    const Identity own = loadOrCreateIdentity(db);
+    return {mutualConfiguration(own), [peer](const QSslCertificate& presented) {
+                const QByteArray pin = pinOf(presented);
+                return pin == peer.pin ? QString() : keyChangedMessage(peer, pin);
+            }};
+}
+
+QString keyChangedMessage(const Peer& peer, const QByteArray& presentedPin) {
+    const QString presented =
+        presentedPin.isEmpty() ? Text::tr("none") : shortFingerprint(presentedPin);
+    return Text::tr(
+               "\"%1\" presented a different key (paired %2, now %3). Nothing was sent. If "
+               "Karvel was reinstalled there, forget this computer and pair again.")
+        .arg(peer.name, shortFingerprint(peer.pin), presented);
+}
+
+std::optional<Peer> peerAt(Database& db, const QString& address) {
+    for (const Peer& peer : listPeers(db)) {
+        if (!peer.address.isEmpty() && peer.address == address) return peer;
+    }
+    return std::nullopt;
+}
+
+std::optional<Peer> findPeerByAddressOrName(Database& db, const QString& hostOrName) {
+    if (std::optional<Peer> byAddress = peerAt(db, hostOrName)) return byAddress;
+    for (const Peer& peer : listPeers(db)) {
+        if (peer.name.compare(hostOrName, Qt::CaseInsensitive) == 0) return peer;
+    }
+    return std::nullopt;
+}
+
+}  // namespace karvel::pairing
