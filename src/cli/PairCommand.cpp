@@ -3,22 +3,13 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QPointer>
 #include <QRegularExpression>
-#include <QSslServer>
-#include <QSslSocket>
 #include <QSysInfo>
-#include <QTimer>
 #include <iostream>
-#include <list>
-#include <memory>
 #include <string>
 
 #include "cli/CliContext.h"
-#include "pairing/PairingChannel.h"
-#include "pairing/PairingCode.h"
-#include "pairing/PairingSession.h"
-#include "pairing/PairingTls.h"
+#include "pairing/PairingHost.h"
 #include "pairing/PeerStore.h"
 #include "platform/Error.h"
 #include "sync/Discovery.h"
@@ -27,9 +18,6 @@
 namespace karvel::cli {
 
 namespace {
-
-using pairing::PairingSession;
-using Failure = PairingSession::Failure;
 
 struct Text {
     Q_DECLARE_TR_FUNCTIONS(KarvelCli)
@@ -41,130 +29,40 @@ constexpr quint16 kDefaultPairingPort = kPlainSyncPort + 1;
 // Time for the last line of the exchange to leave before the process ends.
 constexpr int kFarewellMs = 5000;
 
-QString failureText(Failure failure, int triesLeft) {
-    switch (failure) {
-        case Failure::WrongCode:
-            return triesLeft >= 0
-                       ? Text::tr("The code did not match (%1 tries left)").arg(triesLeft)
-                       : Text::tr("The code did not match");
-        case Failure::CodeExpired:
-            return Text::tr("The code expired");
-        case Failure::CodeSpent:
-            return Text::tr("The code was voided after three wrong tries");
-        case Failure::CodeVoid:
-            return Text::tr("The code was withdrawn");
-        case Failure::Busy:
-            return Text::tr("Another computer is pairing with that code right now");
-        case Failure::Version:
-            return Text::tr("The other computer speaks another version of the pairing exchange");
-        case Failure::Protocol:
-            return Text::tr("The other computer broke off the pairing exchange");
-        case Failure::Closed:
-            return Text::tr("The connection ended before the pairing did");
-        case Failure::TimedOut:
-            return Text::tr("The other computer stopped answering");
-        case Failure::None:
-            break;
-    }
-    return Text::tr("The pairing failed");
-}
-
-QString pairedText(const PairingSession& session) {
-    return Text::tr("Paired with \"%1\", key %2")
-        .arg(session.peerName(), pairing::shortFingerprint(session.peerPin()));
-}
-
 QString ownName() {
     return QSysInfo::machineHostName();
 }
-
-// Lets the socket's last bytes leave, then closes it.
-void closeGently(QSslSocket& socket) {
-    socket.disconnectFromHost();
-    if (socket.state() != QAbstractSocket::UnconnectedState)
-        socket.waitForDisconnected(kFarewellMs);
-}
-
-// One connection to the showing side: its TLS socket and the exchange run over it.
-struct Exchange {
-    QPointer<QSslSocket> socket;
-    std::unique_ptr<PairingSession> session;
-    std::unique_ptr<pairing::PairingChannel> channel;
-};
 
 int showCode(CliContext& ctx, const QString& portText, const QHostAddress& address) {
     const quint16 port = sync::portFromText(portText);
     ctx.openVault();
     const pairing::Identity identity = pairing::loadOrCreateIdentity(ctx.db);
 
-    QSslServer server;
-    server.setSslConfiguration(
-        pairing::pairingTlsConfiguration(identity, pairing::TlsSide::Listening));
-    if (!server.listen(address, port))
-        throw Error(
-            Text::tr("Could not listen on port %1: %2").arg(portText, server.errorString()));
+    pairing::PairingHost host(identity, ownName());
+    if (!host.listen(address, port))
+        throw Error(Text::tr("Could not listen on port %1: %2").arg(portText, host.errorString()));
 
-    pairing::PairingCode code;
     QEventLoop loop;
-    std::list<Exchange> exchanges;
-    const PairingSession* paired = nullptr;
-    QString pairedAt;
-    QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [&] {
-        while (server.hasPendingConnections()) {
-            auto* socket = qobject_cast<QSslSocket*>(server.nextPendingConnection());
-            if (!socket) continue;
-            Exchange& exchange = exchanges.emplace_back();
-            exchange.socket = socket;
-            exchange.session =
-                PairingSession::shower(code, identity, socket->peerCertificate(), ownName());
-            exchange.channel =
-                std::make_unique<pairing::PairingChannel>(socket, exchange.session.get());
-            QObject::connect(exchange.channel.get(), &pairing::PairingChannel::finished, &loop,
-                             [&, socket, session = exchange.session.get()] {
-                                 if (session->state() == PairingSession::State::Paired) {
-                                     paired = session;
-                                     pairedAt = socket->peerAddress().toString();
-                                     loop.exit(kSuccess);
-                                     return;
-                                 }
-                                 printError(failureText(session->failure(), code.triesLeft()));
-                                 socket->disconnectFromHost();
-                                 if (code.status() != pairing::PairingCode::Status::Usable)
-                                     loop.exit(kFailure);
-                             });
-            exchange.channel->start();
-        }
+    QString failure;
+    QObject::connect(&host, &pairing::PairingHost::paired, &loop, [&] { loop.exit(kSuccess); });
+    QObject::connect(&host, &pairing::PairingHost::failed, &loop,
+                     [](const QString& text) { printError(text); });
+    QObject::connect(&host, &pairing::PairingHost::expired, &loop, [&](const QString& text) {
+        failure = text;
+        loop.exit(kFailure);
     });
-    // The code's three minutes end even while nobody connects.
-    QTimer expiry;
-    QObject::connect(&expiry, &QTimer::timeout, &loop, [&] {
-        if (code.status() == pairing::PairingCode::Status::Expired) loop.exit(kFailure);
-    });
-    expiry.start(1000);
 
     printError(Text::tr("Type this code on the other computer, nowhere else; it is good for 3 "
                         "minutes. This computer: \"%1\", key %2, port %3.")
                    .arg(ownName(), pairing::shortFingerprint(identity.pin()))
-                   .arg(server.serverPort()));
-    printOut(QStringLiteral("listening on port ") + QString::number(server.serverPort()));
-    printOut(code.digits());
+                   .arg(host.serverPort()));
+    printOut(QStringLiteral("listening on port ") + QString::number(host.serverPort()));
+    printOut(host.code());
 
-    const int status = loop.exec();
-    expiry.stop();
-    server.close();
-    for (Exchange& exchange : exchanges) {
-        if (exchange.socket && exchange.session.get() != paired) exchange.socket->abort();
-    }
-    if (status != kSuccess || !paired) {
-        throw Error(code.status() == pairing::PairingCode::Status::Expired
-                        ? failureText(Failure::CodeExpired, -1)
-                        : failureText(Failure::CodeSpent, -1));
-    }
-    paired->storePeer(ctx.db, pairedAt, 0);
-    printLogLine(pairedText(*paired));
-    for (Exchange& exchange : exchanges) {
-        if (exchange.socket && exchange.session.get() == paired) closeGently(*exchange.socket);
-    }
+    if (loop.exec() != kSuccess || !host.pairedSession()) throw Error(failure);
+    host.storePeer(ctx.db);
+    printLogLine(pairing::pairedText(*host.pairedSession()));
+    host.farewell(kFarewellMs);
     return kSuccess;
 }
 
@@ -189,43 +87,19 @@ int joinCode(CliContext& ctx, const QString& host, const QString& portText) {
     const pairing::Identity identity = pairing::loadOrCreateIdentity(ctx.db);
     const QString digits = readCode(ctx);
 
-    QSslSocket socket;
-    socket.setSslConfiguration(
-        pairing::pairingTlsConfiguration(identity, pairing::TlsSide::Connecting));
-    std::unique_ptr<PairingSession> session;
-    std::unique_ptr<pairing::PairingChannel> channel;
+    pairing::PairingJoin join(identity, ownName());
     QEventLoop loop;
-    QString connectError;
-    QObject::connect(&socket, &QSslSocket::encrypted, &loop, [&] {
-        session = PairingSession::joiner(digits, identity, socket.peerCertificate(), ownName());
-        channel = std::make_unique<pairing::PairingChannel>(&socket, session.get());
-        QObject::connect(channel.get(), &pairing::PairingChannel::finished, &loop,
-                         [&] { loop.exit(); });
-        channel->start();
+    QString failure;
+    QObject::connect(&join, &pairing::PairingJoin::paired, &loop, [&] { loop.exit(kSuccess); });
+    QObject::connect(&join, &pairing::PairingJoin::failed, &loop, [&](const QString& text) {
+        failure = text;
+        loop.exit(kFailure);
     });
-    QObject::connect(&socket, &QAbstractSocket::errorOccurred, &loop, [&] {
-        if (channel) return;  // the exchange reports its own end
-        connectError = socket.errorString();
-        loop.exit();
-    });
-    // The exchange has its own time limit; this one covers a listener that never finishes TLS.
-    QTimer::singleShot(pairing::PairingChannel::kDefaultTimeLimitMs, &loop, [&] {
-        if (channel) return;
-        connectError = Text::tr("no answer");
-        loop.exit();
-    });
-    socket.connectToHostEncrypted(host, port);
-    loop.exec();
-
-    if (!session)
-        throw Error(Text::tr("Could not reach %1 port %2: %3").arg(host, portText, connectError));
-    if (session->state() != PairingSession::State::Paired) {
-        socket.abort();
-        throw Error(failureText(session->failure(), session->triesLeft()));
-    }
-    session->storePeer(ctx.db, host, port);
-    closeGently(socket);
-    printLogLine(pairedText(*session));
+    join.start(host, port, digits);
+    if (loop.exec() != kSuccess) throw Error(failure);
+    join.storePeer(ctx.db);
+    join.farewell(kFarewellMs);
+    printLogLine(pairing::pairedText(*join.session()));
     return kSuccess;
 }
 
