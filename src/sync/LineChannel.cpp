@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <chrono>
 
 #include "platform/Error.h"
 #include "sync/Protocol.h"
+#include "sync/TlsPolicy.h"
 
 namespace karvel::sync {
 
@@ -38,7 +40,44 @@ void LineChannel::touch() {
     if (activity_) activity_->store(steadyMs());
 }
 
-LineChannel::LineChannel(std::unique_ptr<QTcpSocket> socket) : socket_(std::move(socket)) {
+QSslConfiguration tls13Configuration(const TlsPolicy& policy) {
+    QSslConfiguration config = policy.configuration;
+    config.setProtocol(QSsl::TlsV1_3OrLater);
+    return config;
+}
+
+void completeHandshake(QSslSocket& socket, const TlsPolicy& policy, int timeoutMs,
+                       const std::function<bool()>& stopped) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!socket.isEncrypted()) {
+        if (stopped && stopped()) {
+            socket.abort();
+            throw Error(Text::tr("Connection closed."));
+        }
+        if (socket.state() == QAbstractSocket::UnconnectedState) {
+            throw Error(Text::tr("The secure connection failed: %1").arg(socket.errorString()));
+        }
+        if (deadline.hasExpired()) {
+            socket.abort();
+            throw Error(Text::tr("The secure connection timed out."));
+        }
+        socket.waitForEncrypted(
+            int(qMin<qint64>(kSliceMs, qMax<qint64>(1, deadline.remainingTime()))));
+    }
+    if (socket.sessionProtocol() != QSsl::TlsV1_3) {
+        socket.abort();
+        throw Error(Text::tr("The secure connection failed: not TLS 1.3"));
+    }
+    const QString refusal =
+        policy.verdict ? policy.verdict(socket.peerCertificate()) : Text::tr("No TLS policy");
+    if (!refusal.isEmpty()) {
+        socket.abort();
+        throw KeyRefused(refusal);
+    }
+}
+
+LineChannel::LineChannel(std::unique_ptr<QTcpSocket> socket)
+    : socket_(std::move(socket)), tls_(qobject_cast<QSslSocket*>(socket_.get())) {
     socket_->setReadBufferSize(kSocketReadBuffer);
     // Each line is one write already; no delay waiting for an acknowledgement either.
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -60,6 +99,24 @@ std::unique_ptr<LineChannel> LineChannel::connectTo(const QString& host, quint16
     return std::make_unique<LineChannel>(std::move(socket));
 }
 
+std::unique_ptr<LineChannel> LineChannel::connectTo(const QString& host, quint16 port,
+                                                    int timeoutMs, const TlsPolicy& tls,
+                                                    const std::atomic<bool>* cancel) {
+    auto socket = std::make_unique<QSslSocket>();
+    socket->setSslConfiguration(tls13Configuration(tls));
+    socket->connectToHost(host, port);
+    const QDeadlineTimer deadline(timeoutMs);
+    if (!socket->waitForConnected(timeoutMs)) {
+        const QString reason = socket->errorString();
+        socket->abort();
+        throw Error(reason);
+    }
+    socket->startClientEncryption();
+    completeHandshake(*socket, tls, int(qMax<qint64>(1, deadline.remainingTime())),
+                      [cancel] { return cancel && cancel->load(); });
+    return std::make_unique<LineChannel>(std::move(socket));
+}
+
 bool LineChannel::isOpen() const {
     return !cancelled_ && socket_ && socket_->state() == QAbstractSocket::ConnectedState;
 }
@@ -67,6 +124,11 @@ bool LineChannel::isOpen() const {
 void LineChannel::ensureUsable() const {
     if (cancelled_ || (stop_ && stop_->load())) throw Error(Text::tr("Connection closed."));
     if (!socket_) throw Error(Text::tr("Not connected."));
+}
+
+qint64 LineChannel::pendingBytes() const {
+    // A TLS socket holds the records already encrypted apart from the bytes still to encrypt.
+    return socket_->bytesToWrite() + (tls_ ? tls_->encryptedBytesToWrite() : 0);
 }
 
 void LineChannel::takeAvailable() {
@@ -130,7 +192,7 @@ void LineChannel::queueLine(const QByteArray& line) {
     out += line;
     out += "\r\n";
     if (socket_->write(out) != out.size()) throw Error(socket_->errorString());
-    if (socket_->bytesToWrite() > kFlushThreshold) flush();
+    if (pendingBytes() > kFlushThreshold) flush();
 }
 
 void LineChannel::writeLine(const QByteArray& line) {
@@ -142,12 +204,12 @@ void LineChannel::flush() {
     ensureUsable();
     socket_->flush();
     QDeadlineTimer stall(writeStallLimitMs_);
-    while (socket_->bytesToWrite() > 0) {
+    while (pendingBytes() > 0) {
         ensureUsable();
         if (socket_->state() != QAbstractSocket::ConnectedState) closedError();
-        const qint64 before = socket_->bytesToWrite();
+        const qint64 before = pendingBytes();
         socket_->waitForBytesWritten(kSliceMs);
-        if (socket_->bytesToWrite() < before) {
+        if (pendingBytes() < before) {
             stall.setRemainingTime(writeStallLimitMs_);
             touch();
         } else if (stall.hasExpired()) {

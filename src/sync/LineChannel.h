@@ -1,14 +1,19 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSslConfiguration>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 
+class QSslSocket;
 class QTcpSocket;
 class QThread;
 
 namespace karvel::sync {
+
+struct TlsPolicy;
 
 // One TCP connection carrying lines: CR LF after each written line, the bytes up to a line feed
 // (without a carriage return before it) for each line read, at most kMaxLineBytes before the line
@@ -25,6 +30,13 @@ class LineChannel {
 
     // Opens a connection within timeoutMs; throws Error with the socket's text on failure.
     static std::unique_ptr<LineChannel> connectTo(const QString& host, quint16 port, int timeoutMs);
+    // The same over TLS 1.3 with the policy: the handshake within timeoutMs (cut short when
+    // *cancel is set), then the policy's verdict on the server's certificate, before the channel
+    // exists at all. Throws KeyRefused when the verdict refuses, Error on any other failure;
+    // never falls back to the plain protocol.
+    static std::unique_ptr<LineChannel> connectTo(const QString& host, quint16 port, int timeoutMs,
+                                                  const TlsPolicy& tls,
+                                                  const std::atomic<bool>* cancel);
 
     // Any thread: makes the current and every later operation fail.
     void cancel() { cancelled_ = true; }
@@ -52,11 +64,13 @@ class LineChannel {
 
   private:
     void ensureUsable() const;
+    qint64 pendingBytes() const;
     void touch();
     void fill(qint64 deadlineMs);
     void takeAvailable();
 
     std::unique_ptr<QTcpSocket> socket_;
+    QSslSocket* tls_ = nullptr;  // socket_, when it speaks TLS
     QByteArray buffer_;
     qsizetype pos_ = 0;         // first unread byte of buffer_
     qsizetype searchFrom_ = 0;  // bytes before this hold no line feed
@@ -65,6 +79,14 @@ class LineChannel {
     int writeStallLimitMs_ = 30000;
     std::atomic<qint64>* activity_ = nullptr;
 };
+
+// Runs the TLS handshake begun on socket to its end in short waits (TLS 1.3 only), then asks the
+// policy about the certificate the other side presented. Throws Error when the handshake fails,
+// takes longer than timeoutMs or stopped() turns true, KeyRefused when the verdict refuses.
+void completeHandshake(QSslSocket& socket, const TlsPolicy& policy, int timeoutMs,
+                       const std::function<bool()>& stopped);
+// The policy's configuration, held to TLS 1.3.
+QSslConfiguration tls13Configuration(const TlsPolicy& policy);
 
 // Milliseconds of a monotonic clock, comparable between threads.
 qint64 steadyMs();

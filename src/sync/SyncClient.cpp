@@ -60,12 +60,15 @@ void SyncClient::closeChannel() {
 void SyncClient::open(const QString& host, quint16 port) {
     if (busy_ || (channel_ && channel_->isOpen())) throw Error(Text::tr("Already connected."));
     closeChannel();
-    channel_ = LineChannel::connectTo(host, port, replyTimeoutMs_);
+    channel_ = tls_ ? LineChannel::connectTo(host, port, replyTimeoutMs_, *tls_, cancel_)
+                    : LineChannel::connectTo(host, port, replyTimeoutMs_);
     if (cancel_) channel_->setStopFlag(cancel_);
 }
 
 SyncClient::ConnectOutcome SyncClient::IdTCPClient1_Connect(const QString& host,
                                                             const QString& portText) {
+    connectError_.clear();
+    keyRefused_ = false;
     if (!IdTCPClient1_Disconnect()) {
         logLine(events_.clientLog, Text::tr("Client: Error disconecting from server"));
         return ConnectOutcome::DisconnectFailed;
@@ -76,7 +79,13 @@ SyncClient::ConnectOutcome SyncClient::IdTCPClient1_Connect(const QString& host,
         open(host, port);
         logLine(events_.clientLog, Text::tr("Client: Connected to server OK"));
         return isConnected() ? ConnectOutcome::Connected : ConnectOutcome::Failed;
-    } catch (const Error&) {
+    } catch (const KeyRefused& e) {
+        keyRefused_ = true;
+        connectError_ = e.message();
+        logLine(events_.clientLog, connectError_, LogLevel::Always);
+        return ConnectOutcome::Failed;
+    } catch (const Error& e) {
+        connectError_ = e.message();
         return ConnectOutcome::Failed;
     }
 }
@@ -249,6 +258,8 @@ FullSyncResult SyncClient::fullSync(const QString& host, const QString& portText
     result.earlierConnectionStuck = connected == ConnectOutcome::DisconnectFailed;
     if (connected != ConnectOutcome::Connected) {
         result.outcome = FullSyncResult::Outcome::ConnectFailed;
+        result.connectError = connectError_;
+        result.keyRefused = keyRefused_;
         return result;
     }
     logLine(events_.clientLog, Text::tr("Connected"), LogLevel::Always);

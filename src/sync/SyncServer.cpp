@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QScopeGuard>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -52,6 +53,9 @@ constexpr int kKeepAliveIntervalSeconds = 10;
 constexpr qsizetype kMaxRefusalsLogged = 256;
 // A connection waiting for the user's answer looks at the stop flag at least this often.
 constexpr std::chrono::milliseconds kApprovalSlice{100};
+// A TLS handshake that has not finished in this time is dropped (it also counts as idle, and
+// makes room for a newcomer, long before that).
+constexpr int kHandshakeLimitMs = 30000;
 
 QHostAddress peerOf(qintptr descriptor) {
     sockaddr_storage address{};
@@ -121,7 +125,8 @@ void SyncServer::answerApproval(const QHostAddress& peer, bool approved) {
 }
 
 bool SyncServer::awaitApproval(const QHostAddress& peer, Activity& activity) {
-    if (!events_.askApproval) return true;
+    // On the secure listener, the accepted key was the approval.
+    if (!events_.askApproval || tls_) return true;
     std::unique_lock lock(connectionsMutex_);
     if (!approvals_.contains(peer)) {
         approvals_.insert(peer, Approval::Asking);
@@ -227,7 +232,7 @@ void SyncServer::reapFinished() {
 // Under connectionsMutex_: empty when the newcomer may come in (making room for it if need be),
 // else why it is refused.
 QString SyncServer::admit(const QHostAddress& peer) {
-    if (addressFilter_ && !addressFilter_(peer)) return Text::tr("address not allowed");
+    if (!tls_ && addressFilter_ && !addressFilter_(peer)) return Text::tr("address not allowed");
     if (approvals_.value(peer, Approval::Asking) == Approval::Refused)
         return Text::tr("refused by the user");
     int total = 0;
@@ -282,19 +287,42 @@ void SyncServer::accept(qintptr descriptor) {
             connections_.push_back(std::move(c));
             return;
         }
-        if (refusalLogged_.contains(peer) || refusalLogged_.size() >= kMaxRefusalsLogged) {
-            refusal.clear();
-        } else {
-            refusalLogged_.insert(peer);
-        }
     }
     // Closed before anything is read or written: a refused peer costs no thread and no wait.
     ::close(int(descriptor));
-    if (!refusal.isEmpty()) {
-        logLine(events_.serverLog,
-                Text::tr("Server: Refused connections from %1: %2").arg(peer.toString(), refusal),
-                LogLevel::Always);
+    logRefusal(peer, refusal);
+}
+
+void SyncServer::logRefusal(const QHostAddress& peer, const QString& refusal) {
+    {
+        std::lock_guard guard(connectionsMutex_);
+        if (refusalLogged_.contains(peer) || refusalLogged_.size() >= kMaxRefusalsLogged) return;
+        refusalLogged_.insert(peer);
     }
+    logLine(events_.serverLog,
+            Text::tr("Server: Refused connections from %1: %2").arg(peer.toString(), refusal),
+            LogLevel::Always);
+}
+
+std::unique_ptr<QTcpSocket> SyncServer::secureSocket(qintptr descriptor, const QHostAddress& peer,
+                                                     const Activity& activity) {
+    auto socket = std::make_unique<QSslSocket>();
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(int(descriptor));
+        return nullptr;
+    }
+    socket->setSslConfiguration(tls13Configuration(*tls_));
+    socket->startServerEncryption();
+    try {
+        completeHandshake(*socket, *tls_, kHandshakeLimitMs,
+                          [this, &activity] { return stopping_ || activity.evicted; });
+    } catch (const KeyRefused& refused) {
+        logRefusal(peer, refused.message());
+        return nullptr;
+    } catch (const Error&) {
+        return nullptr;
+    }
+    return socket;
 }
 
 void SyncServer::sendAllRecords(LineChannel& channel) {
@@ -318,10 +346,17 @@ void SyncServer::sendAllRecords(LineChannel& channel) {
 
 void SyncServer::serve(qintptr descriptor, const QHostAddress& peer,
                        std::shared_ptr<Activity> activity) {
-    auto socket = std::make_unique<QTcpSocket>();
-    if (!socket->setSocketDescriptor(descriptor)) {
-        ::close(int(descriptor));
-        return;
+    // On the secure listener nothing is read or written before the key is accepted.
+    std::unique_ptr<QTcpSocket> socket;
+    if (tls_) {
+        socket = secureSocket(descriptor, peer, *activity);
+        if (!socket) return;
+    } else {
+        socket = std::make_unique<QTcpSocket>();
+        if (!socket->setSocketDescriptor(descriptor)) {
+            ::close(int(descriptor));
+            return;
+        }
     }
     LineChannel channel(std::move(socket));
     channel.setStopFlag(&stopping_);

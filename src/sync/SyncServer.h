@@ -17,6 +17,7 @@
 #include "sync/SyncState.h"
 #include "sync/TlsPolicy.h"
 
+class QTcpSocket;
 class QThread;
 
 namespace karvel {
@@ -128,6 +129,12 @@ class SyncServer {
     void serve(qintptr descriptor, const QHostAddress& peer, std::shared_ptr<Activity> activity);
     void sendAllRecords(LineChannel& channel);
     void reapFinished();
+    // Logs a refusal once per address and run.
+    void logRefusal(const QHostAddress& peer, const QString& refusal);
+    // The accepted connection after its TLS handshake and the policy's verdict; null when
+    // either failed or the server stops meanwhile (the connection is then closed).
+    std::unique_ptr<QTcpSocket> secureSocket(qintptr descriptor, const QHostAddress& peer,
+                                             const Activity& activity);
     // Blocks until the address is approved (true) or refused or the server stops (false).
     bool awaitApproval(const QHostAddress& peer, Activity& activity);
 
