@@ -1,10 +1,18 @@
 #include "bench/VaultGenerator.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QRandomGenerator>
+#include <QSet>
+#include <cstdio>
 
+#include "maintenance/CsvExport.h"
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "store/SearchIndex.h"
+#include "store/VaultSettings.h"
 
 namespace karvel::bench {
 
@@ -83,6 +91,86 @@ void createVault(const QString& path, int count) {
     if (!created.ok) qFatal("cannot create %s: %s", qPrintable(path), qPrintable(created.message));
     fillVault(db, count);
     db.close();
+}
+
+QString cacheFolder() {
+    static const QString folder = [] {
+        const QString chosen = qEnvironmentVariableIsEmpty("KARVEL_BENCH_CACHE")
+                                   ? QStringLiteral(KARVEL_BENCH_CACHE_DIR)
+                                   : qEnvironmentVariable("KARVEL_BENCH_CACHE");
+        if (!QDir().mkpath(chosen)) qFatal("cannot make the cache folder %s", qPrintable(chosen));
+        return QDir(chosen).absolutePath();
+    }();
+    return folder;
+}
+
+QString cachedFile(const QString& name, const std::function<void(const QString& partPath)>& make) {
+    const QDir folder(cacheFolder());
+    const QString path = folder.filePath(name);
+    QLockFile lock(folder.filePath(QStringLiteral(".lock")));
+    lock.setStaleLockTime(0);
+    if (!lock.lock()) qFatal("cannot lock the cache folder %s", qPrintable(folder.path()));
+    if (QFileInfo::exists(path)) return path;
+    const QString part = path + QStringLiteral(".part");
+    QDir(part).removeRecursively();
+    QFile::remove(part);
+    std::fprintf(stderr, "making %s (kept for later runs)\n", qPrintable(path));
+    make(part);
+    if (!QDir().rename(part, path)) qFatal("cannot rename %s", qPrintable(part));
+    return path;
+}
+
+namespace {
+
+// Opens the vault the way a login does (which brings an older file up to this build's schema),
+// brings the search index up to date and leaves the WAL empty.
+void settleVault(const QString& path, bool dismissIntro) {
+    Database db;
+    const OpenOutcome opened =
+        CreateDatabase(db, path, kBenchPassword, QStringLiteral("wrong"), LogSink());
+    if (!opened.ok) qFatal("cannot open %s: %s", qPrintable(path), qPrintable(opened.message));
+    {
+        Database::Session session = db.session();
+        if (!search_index::refresh(session)) qFatal("cannot build the search index");
+    }
+    if (dismissIntro) vaultSettings::dismissIntro(db);
+    db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    db.close();
+}
+
+}  // namespace
+
+QString cachedVaultFolder(int count) {
+    const QString folder =
+        cachedFile(QStringLiteral("vault-v1-%1").arg(count), [count](const QString& part) {
+            if (!QDir().mkpath(part)) qFatal("cannot make %s", qPrintable(part));
+            const QString path = QDir(part).filePath(QStringLiteral("karvel.db"));
+            createVault(path, count);
+            settleVault(path, true);
+        });
+    static QSet<int> settled;
+    if (!settled.contains(count)) {
+        settleVault(QDir(folder).filePath(QStringLiteral("karvel.db")), false);
+        settled.insert(count);
+    }
+    return folder;
+}
+
+QString cachedCsv(int count) {
+    return cachedFile(QStringLiteral("records-v1-%1.csv").arg(count), [count](const QString& part) {
+        QFile file(part);
+        if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(part));
+        QByteArray buffer;
+        for (int i = 0; i < count; ++i) {
+            buffer += csvRecord(generatedRecord(i)).toUtf8() + "\r\n";
+            if (buffer.size() > (1 << 20)) {
+                file.write(buffer);
+                buffer.clear();
+            }
+        }
+        if (file.write(buffer) != buffer.size() || !file.flush())
+            qFatal("cannot write %s", qPrintable(part));
+    });
 }
 
 }  // namespace karvel::bench

@@ -1,30 +1,32 @@
 // The password health report of karvel-cli beside keepassxc-cli analyze --hibp, as whole processes
 // on the same records and the same breached list: wall time, CPU time and peak resident memory of
-// each. The list is generated in the downloadable form (SHA-1 upper-case, ordered, "HASH:COUNT" CR
-// LF) with the passwords of one record in 50 among its lines.
+// each; medians of 3 runs. The list is generated in the downloadable form (SHA-1 upper-case,
+// ordered, "HASH:COUNT" CR LF), which keepassxc-cli --hibp reads too, with the passwords of one
+// record in 50 among its lines. The vault, the other manager's database and the list are made once
+// and kept in the bench cache folder (see VaultGenerator.h).
 //
 //   KARVEL_BENCH_HEALTH_RECORDS  records in the vault (default 100000, 5% of them deleted)
 //   KARVEL_BENCH_HEALTH_LINES    lines of the breached list (default 10000000, about 470 MB)
 //   karvel_bench --benchmark_filter=BM_Health
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "bench/MeasuredProcess.h"
 #include "bench/VaultGenerator.h"
 
 namespace {
 
 using karvel::bench::generatedRecord;
 using karvel::bench::kBenchPassword;
+using karvel::bench::Measured;
+using karvel::bench::runMeasured;
 
 int sizeFromEnvironment(const char* name, int fallback) {
     bool ok = false;
@@ -105,73 +107,10 @@ void writeKeePassXml(const QString& path, int records) {
     file.write("</Group></Root></KeePassFile>\n");
 }
 
-struct Measured {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-    double cpuMs = 0;
-    double peakMB = 0;
-};
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Runs a program with `input` on standard input and both outputs in files, under GNU time: its
-// peak is then its own, where wait4's would also count this process's memory at the fork.
-Measured runMeasured(const QString& folder, QStringList command, const QByteArray& input) {
-    const QString usageFile = folder + QStringLiteral("/usage");
-    command = QStringList{QStringLiteral("/usr/bin/time"), QStringLiteral("-f"),
-                          QStringLiteral("%M %U %S"), QStringLiteral("-o"), usageFile} +
-              command;
-    const QString in = folder + QStringLiteral("/stdin");
-    const QString out = folder + QStringLiteral("/stdout");
-    const QString err = folder + QStringLiteral("/stderr");
-    QFile inFile(in);
-    if (!inFile.open(QIODevice::WriteOnly) || inFile.write(input) != input.size())
-        qFatal("cannot write %s", qPrintable(in));
-    inFile.close();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const QByteArray inPath = in.toLocal8Bit(), outPath = out.toLocal8Bit(),
-                     errPath = err.toLocal8Bit();
-    posix_spawn_file_actions_addopen(&actions, 0, inPath.constData(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    QList<QByteArray> arguments;
-    for (const QString& a : command) arguments.append(a.toLocal8Bit());
-    QList<char*> argv;
-    for (QByteArray& a : arguments) argv.append(a.data());
-    argv.append(nullptr);
-    Measured m;
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv.first(), &actions, nullptr, argv.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        m.err = "cannot start " + arguments.first();
-        return m;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    m.out = readAll(out);
-    m.err = readAll(err);
-    // "peak-kB user-s system-s"; a last line after any "Command exited with ..." note.
-    const QList<QByteArray> usage = readAll(usageFile).trimmed().split('\n').last().split(' ');
-    if (usage.size() == 3) {
-        m.peakMB = usage.at(0).toDouble() / 1024.0;
-        m.cpuMs = (usage.at(1).toDouble() + usage.at(2).toDouble()) * 1000.0;
-    }
-    return m;
-}
-
-// The records and the list, made once per run: the vault, the other manager's database made from
-// the same records (when keepassxc-cli is there) and the breached list.
+// The records and the list: the vault, the other manager's database made from the same records
+// (when keepassxc-cli is there) and the breached list, each made once and kept between runs.
 struct Fixture {
-    QTemporaryDir dir;
+    QTemporaryDir dir;  // the measured processes' input, output and usage files
     QString vault, kdbx, breached;
     int records = 0;
     qint64 lines = 0;
@@ -180,30 +119,37 @@ struct Fixture {
     Fixture() {
         records = sizeFromEnvironment("KARVEL_BENCH_HEALTH_RECORDS", 100000);
         lines = sizeFromEnvironment("KARVEL_BENCH_HEALTH_LINES", 10000000);
-        vault = dir.filePath(QStringLiteral("karvel.db"));
-        karvel::bench::createVault(vault, records);
-        QList<QByteArray> listed;
-        for (int i = 0; i < records; ++i) {
-            if (isBreached(i))
-                listed.append(QCryptographicHash::hash(passwordOf(i), QCryptographicHash::Sha1));
-        }
-        breached = dir.filePath(QStringLiteral("breached.txt"));
-        writeBreachedList(breached, lines, listed);
+        vault =
+            QDir(karvel::bench::cachedVaultFolder(records)).filePath(QStringLiteral("karvel.db"));
+        breached = karvel::bench::cachedFile(
+            QStringLiteral("breached-v1-%1-%2.txt").arg(records).arg(lines),
+            [this](const QString& part) {
+                QList<QByteArray> listed;
+                for (int i = 0; i < records; ++i) {
+                    if (isBreached(i))
+                        listed.append(
+                            QCryptographicHash::hash(passwordOf(i), QCryptographicHash::Sha1));
+                }
+                writeBreachedList(part, lines, listed);
+            });
 
         if (QStandardPaths::findExecutable(QStringLiteral("keepassxc-cli")).isEmpty()) {
             kdbxError = "keepassxc-cli is not installed";
             return;
         }
-        const QString xml = dir.filePath(QStringLiteral("records.xml"));
-        writeKeePassXml(xml, records);
-        kdbx = dir.filePath(QStringLiteral("records.kdbx"));
-        // Its key derivation tuned near Karvel's (about 120 ms on this machine).
-        const QByteArray password = kBenchPassword.toUtf8() + '\n';
-        const Measured made =
-            runMeasured(dir.path(), {"keepassxc-cli", "import", "-q", "-p", "-t", "120", xml, kdbx},
-                        password + password);
-        if (made.exitCode != 0) kdbxError = "keepassxc-cli import failed: " + made.err;
-        QFile::remove(xml);
+        kdbx = karvel::bench::cachedFile(
+            QStringLiteral("records-v1-%1.kdbx").arg(records), [this](const QString& part) {
+                const QString xml = dir.filePath(QStringLiteral("records.xml"));
+                writeKeePassXml(xml, records);
+                // Its key derivation tuned near Karvel's (about 120 ms on this machine).
+                const QByteArray password = kBenchPassword.toUtf8() + '\n';
+                const Measured made = runMeasured(
+                    dir.path(), {"keepassxc-cli", "import", "-q", "-p", "-t", "120", xml, part},
+                    password + password);
+                QFile::remove(xml);
+                if (made.exitCode != 0)
+                    qFatal("keepassxc-cli import failed: %s", made.err.constData());
+            });
     }
 };
 
@@ -218,19 +164,17 @@ void measureTool(benchmark::State& state, const QStringList& command,
                  const QByteArray& breachedMark) {
     Fixture& f = fixture();
     Measured m;
-    double cpu = 0, peak = 0;
     for (auto _ : state) {
         m = runMeasured(f.dir.path(), command, kBenchPassword.toUtf8() + '\n');
         if (m.exitCode != 0) {
             state.SkipWithError((command.first().toUtf8() + " failed: " + m.err).constData());
             return;
         }
-        cpu += m.cpuMs;
-        peak = std::max(peak, m.peakMB);
+        state.SetIterationTime(m.wallMs / 1000.0);
     }
     state.counters["breached"] = double(m.out.count(breachedMark));
-    state.counters["cpu_ms"] = cpu / double(state.iterations());
-    state.counters["peak_MB"] = peak;
+    state.counters["cpu_ms"] = m.cpuMs;
+    state.counters["peak_MB"] = m.peakMB;
     state.counters["records"] = f.records;
     state.counters["list_lines"] = double(f.lines);
 }
@@ -242,7 +186,8 @@ void BM_Health_KarvelCli(benchmark::State& state) {
                  "--breached", f.breached, "--format", "csv"},
                 ",breached,seen=");
 }
-BENCHMARK(BM_Health_KarvelCli)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+BENCHMARK(BM_Health_KarvelCli)->Apply(karvel::bench::medianOfThree);
 
 void BM_Health_KeepassxcCliAnalyze(benchmark::State& state) {
     const Fixture& f = fixture();
@@ -252,9 +197,6 @@ void BM_Health_KeepassxcCliAnalyze(benchmark::State& state) {
     }
     measureTool(state, {"keepassxc-cli", "analyze", "-q", "--hibp", f.breached, f.kdbx}, "leaked");
 }
-BENCHMARK(BM_Health_KeepassxcCliAnalyze)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseRealTime();
+BENCHMARK(BM_Health_KeepassxcCliAnalyze)->Apply(karvel::bench::medianOfThree);
 
 }  // namespace

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "app/Dialogs.h"
 #include "app/MainWindow.h"
 #include "app/pages/RecordListPage.h"
+#include "bench/BenchApplication.h"
 #include "bench/VaultGenerator.h"
 #include "store/RecordCursor.h"
 #include "store/RecordListQuery.h"
@@ -32,35 +32,12 @@
 
 namespace {
 
+using karvel::bench::application;
 using karvel::bench::kBenchPassword;
 
 constexpr int kRecords = 100000;
 const char* const kVaultEnv = "KARVEL_BENCH_RECORDS_VAULT";
 const char* const kChildEnv = "KARVEL_BENCH_RECORDS_MEMORY_CHILD";
-
-class SilentDialogs : public karvel::Dialogs {
-  public:
-    void message(const QString& text) override { messages.append(text); }
-    bool askYesNo(const QString&) override { return false; }
-    int askLater(const QString&, std::function<void(bool)> answered) override {
-        answered(false);
-        return 0;
-    }
-    void withdraw(int) override {}
-    QString openFile(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList messages;
-};
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "karvel_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: at exit Qt's own globals may already be gone.
-    static auto* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // The documents folder holding karvel.db with the generated records: a fresh one per run, or the
 // folder named by KARVEL_BENCH_RECORDS_VAULT (generated there when missing, so runs can share it).
@@ -87,7 +64,7 @@ karvel::Config benchConfig() {
 
 // The whole window, logged in on the generated vault: the list is loaded as after a login.
 struct Window {
-    SilentDialogs dialogs;
+    karvel::bench::QuietDialogs dialogs;
     karvel::AppContext ctx{benchConfig(), dialogs};
     std::unique_ptr<karvel::MainWindow> window;
 
