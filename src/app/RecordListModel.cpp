@@ -11,6 +11,12 @@ RecordListModel::RecordListModel(RecordCursor& cursor, QObject* parent)
         description_ = cursor_.columnIndex(QStringLiteral("description"));
         endResetModel();
     });
+    connect(&cursor_, &RecordCursor::rowsAboutToBeAppended, this, [this](int first, int last) {
+        if (!concealed_) beginInsertRows({}, first, last);
+    });
+    connect(&cursor_, &RecordCursor::rowsAppended, this, [this] {
+        if (!concealed_) endInsertRows();
+    });
     connect(&cursor_, &RecordCursor::rowChanged, this, [this](int row) {
         if (concealed_) return;
         const QModelIndex changed = index(row, 0);
@@ -27,6 +33,14 @@ void RecordListModel::setConcealed(bool concealed) {
     beginResetModel();
     concealed_ = concealed;
     endResetModel();
+}
+
+bool RecordListModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && !concealed_ && cursor_.canFetchMore();
+}
+
+void RecordListModel::fetchMore(const QModelIndex& parent) {
+    if (canFetchMore(parent)) cursor_.fetchMore();
 }
 
 int RecordListModel::columnCount(const QModelIndex& parent) const {

@@ -7,7 +7,8 @@ namespace karvel {
 class RecordCursor;
 
 // The record list's one column, "Descrição", read straight from the cursor's rows: nothing is
-// copied per row, so a list of 100,000 records costs one reset.
+// copied per row. The cursor reads the list a window at a time; the view asks for the next window
+// as it scrolls to the end of the rows read.
 class RecordListModel : public QAbstractTableModel {
     Q_OBJECT
   public:
@@ -17,6 +18,8 @@ class RecordListModel : public QAbstractTableModel {
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     // While concealed the list shows no row, whatever the cursor holds (the window is locked).
     void setConcealed(bool concealed);

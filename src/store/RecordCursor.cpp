@@ -184,17 +184,34 @@ QString quotedName(const QString& column) {
 struct Fetched {
     QStringList columns;
     QVector<QByteArray> rows;
+    QVariantList lastKey;  // of a window: the last row's order key
 };
 
-Fetched fetchPacked(Database::Session& session, const QString& sql, const QVariantList& params) {
+// The statement's rows; the last keyColumns columns of a window are its order key, kept only for
+// the last row.
+Fetched fetchPacked(Database::Session& session, const QString& sql, const QVariantList& params,
+                    int keyColumns = 0) {
     Statement st = session.prepare(sql);
     st.bindAll(params);
     Fetched result;
-    const int columns = st.columnCount();
+    const int columns = st.columnCount() - keyColumns;
     for (int i = 0; i < columns; ++i) result.columns.append(st.columnName(i));
-    while (st.step()) result.rows.append(packStatementRow(st.handle(), columns));
+    while (st.step()) {
+        result.rows.append(packStatementRow(st.handle(), columns));
+        if (keyColumns == 0) continue;
+        result.lastKey.clear();
+        for (int i = columns; i < columns + keyColumns; ++i) result.lastKey.append(st.column(i));
+    }
     return result;
 }
+
+Fetched fetchWindow(Database::Session& session, const BoundQuery& window) {
+    return fetchPacked(session, window.sql, window.params, kListKeyColumns);
+}
+
+// A search whose index offers at most this many candidates reads them all and sorts them for each
+// window; one with more walks the list's order, where matches come soon enough.
+constexpr int kCandidateRows = 4096;
 
 // Reads a list through the search index when the query has an indexed form and the index can be
 // brought up to date; the exact statement gives the same rows otherwise.
@@ -256,6 +273,92 @@ void RecordCursor::refresh() {
     load(query_, current_);
 }
 
+void RecordCursor::setWindowRows(int rows) {
+    windowRows_ = qMax(1, rows);
+}
+
+bool RecordCursor::readFirstWindow(Database::Session& session, const RecordListFilter& filter,
+                                   const QString& target, QVector<QByteArray>& rows,
+                                   QStringList& columns) {
+    if (!search_index::refresh(session)) return false;
+    try {
+        const BoundQuery candidates = recordListCandidateCount(filter, kCandidateRows);
+        byCandidates_ = !candidates.sql.isEmpty() &&
+                        session.query(candidates.sql, candidates.params).rows.at(0).at(0).toInt() <=
+                            kCandidateRows;
+        // The record to keep is read with every row before it, so that it is shown where it was.
+        QVariantList upTo;
+        if (!target.isEmpty()) {
+            const BoundQuery key = recordListKeyOf(filter, target);
+            const ResultSet found = session.query(key.sql, key.params);
+            if (!found.rows.isEmpty())
+                upTo = QVariantList(found.rows.at(0).begin(), found.rows.at(0).end());
+        }
+        Fetched fetched = fetchWindow(session, recordListWindow(filter, byCandidates_, {}, upTo,
+                                                                upTo.isEmpty() ? windowRows_ : 0));
+        if (!upTo.isEmpty()) {
+            // And a window's rows after it, as the view shows rows below the selection too.
+            Fetched after = fetchWindow(
+                session, recordListWindow(filter, byCandidates_, fetched.lastKey, {}, windowRows_));
+            more_ = after.rows.size() == windowRows_;
+            fetched.rows += std::move(after.rows);
+            if (!after.lastKey.isEmpty()) fetched.lastKey = std::move(after.lastKey);
+        } else {
+            more_ = fetched.rows.size() == windowRows_;
+        }
+        lastKey_ = std::move(fetched.lastKey);
+        rows = std::move(fetched.rows);
+        columns = std::move(fetched.columns);
+        return true;
+    } catch (const Error&) {
+        // A damaged order table: the whole list is read as one statement.
+        more_ = false;
+        return false;
+    }
+}
+
+QVector<QByteArray> RecordCursor::readNextWindow() {
+    Fetched fetched;
+    try {
+        Database::Session session = db_.session();
+        search_index::refresh(session);
+        fetched = fetchWindow(
+            session, recordListWindow(*query_.list, byCandidates_, lastKey_, {}, windowRows_));
+    } catch (const Error&) {
+        more_ = false;
+        return {};
+    }
+    more_ = fetched.rows.size() == windowRows_;
+    if (!fetched.lastKey.isEmpty()) lastKey_ = std::move(fetched.lastKey);
+    if (movedGuids_.isEmpty() || fetched.columns != columns_) return std::move(fetched.rows);
+    // A record saved or added through this cursor is already shown where it was.
+    const int guid = columnIndex(QStringLiteral("guid"));
+    QVector<QByteArray> rows;
+    for (QByteArray& row : fetched.rows) {
+        if (!movedGuids_.contains(PackedView(row, int(columns_.size())).text(guid)))
+            rows.append(std::move(row));
+    }
+    return rows;
+}
+
+void RecordCursor::fetchMore() {
+    if (!more_) return;
+    QVector<QByteArray> rows = readNextWindow();
+    if (rows.isEmpty()) return;
+    const int first = rowCount();
+    emit rowsAboutToBeAppended(first, first + int(rows.size()) - 1);
+    rows_ += std::move(rows);
+    emit rowsAppended();
+}
+
+qint64 RecordCursor::countRows() {
+    if (!more_) return rowCount();
+    Database::Session session = db_.session();
+    search_index::refresh(session);
+    const BoundQuery count = recordListCount(*query_.list);
+    return session.query(count.sql, count.params).rows.at(0).at(0).toLongLong();
+}
+
 void RecordCursor::load(const BoundQuery& query, int fallbackRow) {
     const QString keepGuid = hasCurrent() ? guidOfRow(current_) : QString();
     // The old rows go before the new ones are read: a list of 100,000 records held twice would
@@ -264,10 +367,16 @@ void RecordCursor::load(const BoundQuery& query, int fallbackRow) {
     // and survives either way.
     emit aboutToReset();
     rows_ = {};
+    more_ = false;
+    lastKey_.clear();
+    movedGuids_.clear();
     Fetched fetched;
     try {
         Database::Session session = db_.session();
-        fetched = fetchList(session, query);
+        const QString target = state_ == State::Edit ? bufferGuid_ : keepGuid;
+        if (!query.list ||
+            !readFirstWindow(session, *query.list, target, fetched.rows, fetched.columns))
+            fetched = fetchList(session, query);
     } catch (...) {
         open_ = false;
         current_ = -1;
@@ -290,6 +399,9 @@ void RecordCursor::load(const BoundQuery& query, int fallbackRow) {
         columns_ = std::move(fetched.columns);
     }
     const int kept = keepGuid.isNull() ? -1 : rowOfGuid(keepGuid);
+    // A record that is gone leaves the selection at the same position, which needs the rows up to
+    // it.
+    while (kept < 0 && more_ && fallbackRow >= rowCount()) rows_ += readNextWindow();
     if (state_ == State::Edit) {
         current_ = rowOfGuid(bufferGuid_);
     } else if (rows_.isEmpty()) {
@@ -401,6 +513,11 @@ void RecordCursor::post() {
             throw Error(tr("The record is no longer in the table; nothing was saved."));
         const int row = rowOfGuid(bufferGuid_);
         if (row >= 0) rows_[row] = packValues(buffer_);
+        if (more_) {
+            // Its new order key may lie in a window not read yet.
+            movedGuids_.insert(bufferGuid_);
+            if (guidColumn >= 0) movedGuids_.insert(buffer_.at(guidColumn).toString());
+        }
         buffer_.clear();
         changed_.clear();
         bufferGuid_.clear();
@@ -429,6 +546,7 @@ void RecordCursor::post() {
         emit recordChanged();
         return;
     }
+    if (more_) movedGuids_.insert(guid);
     emit aboutToReset();
     rows_.append(inserted.rows.first());
     current_ = int(rows_.size()) - 1;

@@ -3,16 +3,16 @@
 #include <QBitArray>
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
+#include "store/Database.h"
 #include "store/RecordListQuery.h"
 
 namespace karvel {
-
-class Database;
 
 // The thirteen texts a new record starts with; every other column takes its SQL default.
 struct NewRecord {
@@ -31,7 +31,7 @@ struct NewRecord {
     QString notes{};
 };
 
-// The record cursor that the list and the editor share: the rows of the last query (fetched whole),
+// The record cursor that the list and the editor share: the rows of the last query read so far,
 // the current row, and an edit buffer for that row (browse / edit / insert). The list shows the
 // rows; the editor's boxes read and write the current record.
 //
@@ -56,6 +56,19 @@ class RecordCursor : public QObject {
     // Runs the last query again; the current row stays on the same record when it is still there,
     // else on the same position.
     void refresh();
+
+    // A record list (a query built by buildRecordListQuery) is read a window of this many rows at
+    // a time, each window a statement of its own run and finished under the connection lock, so
+    // its first rows come at once whatever the vault's size and no statement stays open between
+    // windows. Other queries are read whole.
+    void setWindowRows(int rows);
+    int windowRows() const { return windowRows_; }
+    // Whether rows of the list remain unread; fetchMore appends the next window.
+    bool canFetchMore() const { return more_; }
+    void fetchMore();
+    // How many rows the query lists, read or not: a counting statement while rows remain unread.
+    // Throws Error on failure.
+    qint64 countRows();
 
     bool isOpen() const { return open_; }
     const QString& sql() const { return query_.sql; }
@@ -97,6 +110,9 @@ class RecordCursor : public QObject {
   signals:
     void aboutToReset();
     void rowsReset();
+    // A window of rows [first, last] is appended.
+    void rowsAboutToBeAppended(int first, int last);
+    void rowsAppended();
     void currentRowChanged(int row);
     // The current record's values changed as a whole (moved, saved, discarded, re-read).
     void recordChanged();
@@ -113,6 +129,12 @@ class RecordCursor : public QObject {
     int rowOfGuid(const QString& guid) const;
     QString guidOfRow(int row) const;
     void load(const BoundQuery& query, int fallbackRow);
+    // The list's first window, or every row up to the record with guid `target` when the filter
+    // lists it. False when the order keys cannot be used; the list is then read whole.
+    bool readFirstWindow(Database::Session& session, const RecordListFilter& filter,
+                         const QString& target, QVector<QByteArray>& rows, QStringList& columns);
+    // The window after the last one read, without the records moved by this cursor's saves.
+    QVector<QByteArray> readNextWindow();
 
     Database& db_;
     bool open_ = false;
@@ -120,6 +142,13 @@ class RecordCursor : public QObject {
     QStringList columns_;
     QVector<QByteArray> rows_;
     int current_ = -1;
+    int windowRows_ = 256;
+    bool more_ = false;
+    bool byCandidates_ = false;
+    QVariantList lastKey_;
+    // Records saved or added through this cursor since it was loaded while windows remained: they
+    // show where they were, and are skipped when a later window reads them.
+    QSet<QString> movedGuids_;
 
     State state_ = State::Browse;
     QVector<QVariant> buffer_;

@@ -159,12 +159,101 @@ BoundQuery buildRecordListQuery(const RecordListFilter& filter) {
     const QString order = QStringLiteral(" order by karvel_fold(description), guid");
     BoundQuery query{QStringLiteral("select * from vault where 1=1") + list.conditions + order,
                      list.params};
+    query.list = filter;
     if (!list.candidates.isEmpty()) {
         query.indexedSql = QStringLiteral("select * from vault where ") +
                            search_index::candidateCondition() + list.conditions + order;
         query.indexedParams = QVariantList{list.candidates} + list.params;
     }
     return query;
+}
+
+namespace {
+
+const QString kWindowKey = QStringLiteral("o.sort_text, o.guid_present, o.sort_guid, o.id");
+const QString kCandidates =
+    QStringLiteral("v.rowid IN (SELECT rowid FROM vault_fts WHERE vault_fts MATCH ?)");
+
+// Which table the join walks first: the order table in its order, the vault (one record found by
+// its guid, or all of them to count), or the search index's candidates.
+enum class Drive { Order, Vault, Candidates };
+
+// The list's rows joined to their order keys. The deleted flag's copy in the order table leads
+// its index, so with it fixed the index gives the list's order; the exact conditions still decide
+// which rows are listed.
+BoundQuery orderJoin(const ListConditions& list, const RecordListFilter& filter,
+                     const QString& columns, Drive drive) {
+    BoundQuery query;
+    query.sql = QStringLiteral("select ") + columns +
+                (drive == Drive::Order ? QStringLiteral(" from vault_order o CROSS JOIN vault v")
+                                       : QStringLiteral(" from vault v CROSS JOIN vault_order o")) +
+                QStringLiteral(" ON v.rowid = o.id where o.row_deleted = ") +
+                (filter.showDeleted ? QStringLiteral("1") : QStringLiteral("0"));
+    if (drive == Drive::Candidates) {
+        query.sql += QStringLiteral(" AND ") + kCandidates;
+        query.params.append(list.candidates);
+    }
+    return query;
+}
+
+void addConditions(BoundQuery& query, const ListConditions& list) {
+    query.sql += list.conditions;
+    query.params += list.params;
+}
+
+}  // namespace
+
+BoundQuery recordListWindow(const RecordListFilter& filter, bool byCandidates,
+                            const QVariantList& after, const QVariantList& upTo, int limit) {
+    const ListConditions list = listConditions(filter);
+    const bool candidates = byCandidates && !list.candidates.isEmpty();
+    BoundQuery query = orderJoin(list, filter, QStringLiteral("v.*, ") + kWindowKey,
+                                 candidates ? Drive::Candidates : Drive::Order);
+    if (!after.isEmpty()) {
+        query.sql += QStringLiteral(" AND (") + kWindowKey + QStringLiteral(") > (?, ?, ?, ?)");
+        query.params += after;
+    }
+    if (!upTo.isEmpty()) {
+        query.sql += QStringLiteral(" AND (") + kWindowKey + QStringLiteral(") <= (?, ?, ?, ?)");
+        query.params += upTo;
+    }
+    addConditions(query, list);
+    query.sql += QStringLiteral(" order by ") + kWindowKey;
+    if (limit > 0) query.sql += QStringLiteral(" limit ") + QString::number(limit);
+    return query;
+}
+
+BoundQuery recordListKeyOf(const RecordListFilter& filter, const QString& guid) {
+    const ListConditions list = listConditions(filter);
+    BoundQuery query = orderJoin(list, filter, kWindowKey, Drive::Vault);
+    query.sql += QStringLiteral(" AND v.guid = ?");
+    query.params.append(guid);
+    addConditions(query, list);
+    return query;
+}
+
+BoundQuery recordListCount(const RecordListFilter& filter) {
+    const ListConditions list = listConditions(filter);
+    if (!filter.category && !filter.type && list.candidates.isEmpty() &&
+        foldSearchText(filter.searchText).isEmpty()) {
+        // Only the deleted flag filters: its copy in the order table's index answers.
+        return {QStringLiteral("select count(*) from vault_order where row_deleted = ") +
+                    (filter.showDeleted ? QStringLiteral("1") : QStringLiteral("0")),
+                {}};
+    }
+    BoundQuery query = orderJoin(list, filter, QStringLiteral("count(*)"),
+                                 list.candidates.isEmpty() ? Drive::Vault : Drive::Candidates);
+    addConditions(query, list);
+    return query;
+}
+
+BoundQuery recordListCandidateCount(const RecordListFilter& filter, int cap) {
+    const ListConditions list = listConditions(filter);
+    if (list.candidates.isEmpty()) return {};
+    return {QStringLiteral("select count(*) from (select 1 from vault_fts where vault_fts MATCH ? "
+                           "limit ") +
+                QString::number(cap + 1) + QLatin1Char(')'),
+            {list.candidates}};
 }
 
 void streamRows(Database& db, const QString& sql, const QVariantList& params,

@@ -11,6 +11,14 @@ namespace karvel {
 class Database;
 class Statement;
 
+// What the record list shows.
+struct RecordListFilter {
+    QString searchText;               // as typed; folded here
+    std::optional<QString> category;  // exact, case-sensitive; none for all categories
+    std::optional<QString> type;
+    bool showDeleted = false;  // true: only deleted records, false: only the others
+};
+
 // The SQL of a statement together with the values bound to its placeholders, in order.
 struct BoundQuery {
     QString sql;
@@ -19,6 +27,9 @@ struct BoundQuery {
     // (SearchIndex.h), to run only once the index is up to date. Empty when the index cannot help.
     QString indexedSql{};
     QVariantList indexedParams{};
+    // The record list this statement reads, when it is one: the record cursor then reads the same
+    // rows a window at a time (recordListWindow) once the order keys are up to date.
+    std::optional<RecordListFilter> list{};
 };
 
 // The fold of the search: accents and other marks dropped after a compatibility decomposition,
@@ -40,17 +51,29 @@ QStringList splitSearchWords(const QString& searchString);
 // ColumnName plays no part; the searched columns are fixed. An empty text when there are no words.
 QString BuildSQL(const QString& ColumnName, const QString& SearchString, QVariantList& params);
 
-// What the record list shows.
-struct RecordListFilter {
-    QString searchText;               // as typed; folded here
-    std::optional<QString> category;  // exact, case-sensitive; none for all categories
-    std::optional<QString> type;
-    bool showDeleted = false;  // true: only deleted records, false: only the others
-};
-
 // The list statement, ordered by the folded description, then guid. It calls the functions of
 // SearchMatch.h, which every connection of Database has.
 BoundQuery buildRecordListQuery(const RecordListFilter& filter);
+
+// The columns that follow the vault's in a window's rows: the order key of each row, the last
+// row's values being where the next window starts.
+inline constexpr int kListKeyColumns = 4;
+
+// One window of the list: `select *` of the rows that buildRecordListQuery(filter) lists, in the
+// same order, followed by the key columns, through the order table (SearchIndex.h), which must be
+// up to date. Only rows after the key `after` (none: from the first) and up to the key `upTo`
+// (none: no bound), at most `limit` (0: no limit). byCandidates reads the search index's
+// candidates first and sorts them, for a search that few rows can match; otherwise the rows are
+// read in the order table's order until the window is full.
+BoundQuery recordListWindow(const RecordListFilter& filter, bool byCandidates,
+                            const QVariantList& after, const QVariantList& upTo, int limit);
+// The key columns of the record with this guid, one row when the filter lists it.
+BoundQuery recordListKeyOf(const RecordListFilter& filter, const QString& guid);
+// How many rows the filter lists (through the order table when only the deleted flag filters).
+BoundQuery recordListCount(const RecordListFilter& filter);
+// How many search candidates the index offers, counting up to `cap` + 1 only; an empty statement
+// when the index cannot narrow this filter's search.
+BoundQuery recordListCandidateCount(const RecordListFilter& filter, int cap);
 
 // Whether others may use the connection while rows stream out.
 enum class StreamLock {

@@ -29,14 +29,29 @@ QString foldedRow() {
 constexpr qsizetype kTrigramsPerPiece = 8;
 constexpr qsizetype kTrigramsPerSearch = 48;
 
+// Bumped whenever the order table, its index or its trigger change.
+constexpr int kOrderLayout = 1;
+
+const QStringList kOrderObjects = {
+    QStringLiteral("vault_order"),
+    QStringLiteral("vault_order_state"),
+    QStringLiteral("vault_order_key"),
+    QStringLiteral("vault_order_update"),
+};
+
 QString version() {
     return QStringLiteral("%1/%2").arg(kLayout).arg(foldVersion());
 }
 
-bool isCurrent(Database::Session& session) {
+QString orderVersion() {
+    return QStringLiteral("%1/%2").arg(kOrderLayout).arg(foldVersion());
+}
+
+bool objectsCurrent(Database::Session& session, const QStringList& objects,
+                    const QString& stateTable, const QString& wanted) {
     QStringList marks;
     QVariantList names;
-    for (const QString& name : kObjects) {
+    for (const QString& name : objects) {
         marks.append(QStringLiteral("?"));
         names.append(name);
     }
@@ -44,9 +59,47 @@ bool isCurrent(Database::Session& session) {
         session.query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN (") +
                           marks.join(QLatin1Char(',')) + QLatin1Char(')'),
                       names);
-    if (present.rows.at(0).at(0).toInt() != kObjects.size()) return false;
-    const ResultSet state = session.query(QStringLiteral("SELECT version FROM vault_search_state"));
-    return state.rows.size() == 1 && state.rows.at(0).at(0).toString() == version();
+    if (present.rows.at(0).at(0).toInt() != objects.size()) return false;
+    const ResultSet state = session.query(QStringLiteral("SELECT version FROM ") + stateTable);
+    return state.rows.size() == 1 && state.rows.at(0).at(0).toString() == wanted;
+}
+
+bool isCurrent(Database::Session& session) {
+    return objectsCurrent(session, kObjects, QStringLiteral("vault_search_state"), version());
+}
+
+// The order keys of the vault rows that `where` picks (all when empty). The values are copied as
+// they are (the key's columns have no affinity that would convert them), so the table sorts and
+// compares exactly as the same expressions on `vault` do.
+void fillOrder(Database::Session& session, const QString& where = {}) {
+    session.exec(
+        QStringLiteral("INSERT OR REPLACE INTO vault_order (id, row_deleted, sort_text, "
+                       "guid_present, sort_guid) SELECT rowid, deleted, karvel_fold(description), "
+                       "guid IS NOT NULL, coalesce(guid, '') FROM vault") +
+        where);
+}
+
+void rebuildOrder(Database::Session& session) {
+    session.exec(QStringLiteral("DROP TRIGGER IF EXISTS vault_order_update"));
+    session.exec(QStringLiteral("DROP TABLE IF EXISTS vault_order"));
+    session.exec(QStringLiteral("DROP TABLE IF EXISTS vault_order_state"));
+    session.exec(
+        QStringLiteral("CREATE TABLE vault_order (id INTEGER PRIMARY KEY, row_deleted BOOLEAN, "
+                       "sort_text NOT NULL, "
+                       "guid_present INTEGER NOT NULL, sort_guid NOT NULL)"));
+    session.exec(
+        QStringLiteral("CREATE INDEX vault_order_key ON vault_order (row_deleted, "
+                       "sort_text, guid_present, sort_guid)"));
+    session.exec(QStringLiteral("CREATE TABLE vault_order_state (version TEXT NOT NULL)"));
+    // The search triggers already mark inserted and deleted rows and changed descriptions; a
+    // changed guid or deleted flag moves a row in the list too. Plain SQL, like them.
+    session.exec(QStringLiteral(
+        "CREATE TRIGGER vault_order_update AFTER UPDATE ON vault WHEN old.guid IS NOT new.guid "
+        "OR old.deleted IS NOT new.deleted BEGIN "
+        "INSERT OR IGNORE INTO vault_search_dirty (id) VALUES (old.rowid), (new.rowid); END"));
+    fillOrder(session);
+    session.exec(QStringLiteral("INSERT INTO vault_order_state (version) VALUES (?)"),
+                 {orderVersion()});
 }
 
 void fillAll(Database::Session& session) {
@@ -94,9 +147,14 @@ void foldDirtyRows(Database::Session& session) {
     if (dirty * 4 > rows) {
         // A restore or a large import: starting afresh costs less than deleting row by row.
         session.exec(QStringLiteral("INSERT INTO vault_fts (vault_fts) VALUES ('delete-all')"));
+        session.exec(QStringLiteral("DELETE FROM vault_order"));
+        fillOrder(session);
         fillAll(session);
         return;
     }
+    session.exec(
+        QStringLiteral("DELETE FROM vault_order WHERE id IN (SELECT id FROM vault_search_dirty)"));
+    fillOrder(session, QStringLiteral(" WHERE rowid IN (SELECT id FROM vault_search_dirty)"));
     session.exec(
         QStringLiteral("DELETE FROM vault_fts WHERE rowid IN (SELECT id FROM vault_search_dirty)"));
     session.exec(QStringLiteral("INSERT INTO vault_fts (rowid, body) SELECT rowid, ") +
@@ -133,8 +191,14 @@ bool refresh(Database::Session& session) {
         session.exec(QStringLiteral("SAVEPOINT vault_search"));
         try {
             if (!isCurrent(session)) {
+                // The order keys of rows changed meanwhile were marked in the dirty table that
+                // the rebuild drops: they are all read afresh.
                 rebuild(session);
+                rebuildOrder(session);
             } else {
+                if (!objectsCurrent(session, kOrderObjects, QStringLiteral("vault_order_state"),
+                                    orderVersion()))
+                    rebuildOrder(session);
                 foldDirtyRows(session);
             }
             session.exec(QStringLiteral("RELEASE vault_search"));

@@ -306,13 +306,15 @@ void TestEditorPage::saveAndDiscard() {
     const int before = changes();
     app.click("b_save");
     QCOMPARE(app.page(), QStringLiteral("Tab_Edit"));
-    QCOMPARE(changes(), before + 1);
+    // The vault row, and the search index's note of it (its triggers are there since the login).
+    const int saved = changes();
+    QCOMPARE(saved, before + 2);
     QCOMPARE(stored(app, QStringLiteral("{1}"), QStringLiteral("description")).toString(),
              QStringLiteral("Gmail novo"));
     const QString updated =
         stored(app, QStringLiteral("{1}"), QStringLiteral("updated_at")).toString();
     app.click("b_save");
-    QCOMPARE(changes(), before + 1);
+    QCOMPARE(changes(), saved);
     QCOMPARE(stored(app, QStringLiteral("{1}"), QStringLiteral("updated_at")).toString(), updated);
     // Nothing pending: leaving asks nothing.
     app.click("Exit_Tab_Edit");

@@ -235,10 +235,23 @@ void RecordListPage::Refresh_Vault() {
         const BoundQuery query = buildRecordListQuery(filter);
         logLine(log, query.sql);
         cursor_->open(query);
-        const int rows = cursor_->rowCount();
-        logLine(log, rows > 0 ? tr("%1 records found.").arg(rows) : tr("No records found."));
         // The count's prefix follows the language at the next refresh only.
-        count_->setText(tr("Records: ") + QString::number(rows));
+        const QString prefix = tr("Records: ");
+        const int refresh = ++refreshes_;
+        if (!cursor_->canFetchMore()) {
+            showCount(prefix, cursor_->rowCount());
+        } else {
+            // The first rows show before the rest are counted.
+            count_->setText(prefix);
+            QTimer::singleShot(0, this, [this, prefix, refresh] {
+                if (refresh != refreshes_) return;
+                try {
+                    showCount(prefix, cursor_->countRows());
+                } catch (const std::exception& e) {
+                    logLine(nav_.log(), tr("Error query the table - ") + errorText(e));
+                }
+            });
+        }
     } catch (const std::exception& e) {
         // The next statement opens the connection again with the same settings.
         ctx.db.close();
@@ -248,6 +261,11 @@ void RecordListPage::Refresh_Vault() {
     }
     widenColumn();
     emit vaultRefreshed();
+}
+
+void RecordListPage::showCount(const QString& prefix, qint64 rows) {
+    logLine(nav_.log(), rows > 0 ? tr("%1 records found.").arg(rows) : tr("No records found."));
+    count_->setText(prefix + QString::number(rows));
 }
 
 void RecordListPage::Refresh_Categories() {

@@ -77,6 +77,8 @@ class RecordListPage : public QWidget {
     // Runs the search that waited for the page or for long work, if one did.
     void runPendingSearch();
     void widenColumn();
+    // The record count in l_records_004 and the debug log.
+    void showCount(const QString& prefix, qint64 rows);
 
     Navigator& nav_;
     RecordCursor* cursor_;
@@ -107,6 +109,8 @@ class RecordListPage : public QWidget {
     // A search typed but not yet run when the page was left or long work began; it runs when the
     // page shows again or the work ends.
     bool searchPending_ = false;
+    // Counts the runs of Refresh_Vault: a count that comes late is shown only for the latest.
+    int refreshes_ = 0;
 };
 
 }  // namespace karvel
