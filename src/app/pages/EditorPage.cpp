@@ -125,15 +125,30 @@ EditorPage::EditorPage(Navigator& nav, RecordCursor& records, SecretClipboard& c
         const QString n = QString::number(i + 1);
         labels_[i] = new QLineEdit(grid2_);
         labels_[i]->setObjectName(QStringLiteral("field") + n + QStringLiteral("_label"));
-        auto* value = new ValueEdit(clipboard_, grid2_);
+        // The value, and below it the one-time code when the value is a code's secret.
+        auto* valueBox = new QWidget(grid2_);
+        auto* valueColumn = tightColumn(valueBox);
+        auto* value = new ValueEdit(clipboard_, valueBox);
         value->setObjectName(QStringLiteral("field") + n + QStringLiteral("_value"));
-        // Only the second value is ever hidden, and then by its label.
-        if (i == 1) value->setSecret([this] { return MaskPassword(); });
+        // The second value is hidden by its label; any value that is a one-time code's secret too.
+        value->setSecret([this, i] { return isSecretField(i); });
         values_[i] = value;
+        valueColumn->addWidget(value);
+        auto* codeRow = new QHBoxLayout;
+        codes_[i] = makeLabel(valueBox, QStringLiteral("totp") + n);
+        codesLeft_[i] = makeLabel(valueBox, QStringLiteral("totp_left") + n);
+        for (QLabel* label : {codes_[i], codesLeft_[i]}) {
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            label->hide();
+            codeRow->addWidget(label);
+        }
+        codeRow->setStretch(0, 1);
+        valueColumn->addLayout(codeRow);
         auto* copy = makeButton(grid2_, QStringLiteral("copy") + n, QStringLiteral("copy"));
         eyes_[i] = makeButton(grid2_, QStringLiteral("eye") + n, QStringLiteral("eye"));
         g2->addWidget(labels_[i], i, 0);
-        g2->addWidget(values_[i], i, 1);
+        g2->addWidget(valueBox, i, 1);
         g2->addWidget(copy, i, 2);
         g2->addWidget(eyes_[i], i, 3);
         connect(copy, &QToolButton::clicked, this, [this, copy] { copy1Click(copy); });
@@ -185,6 +200,12 @@ EditorPage::EditorPage(Navigator& nav, RecordCursor& records, SecretClipboard& c
     timer1_->setInterval(1000);
     timer1_->setSingleShot(true);
 
+    codeTimer_ = new QTimer(this);
+    codeTimer_->setObjectName(QStringLiteral("Timer_Totp"));
+    codeTimer_->setSingleShot(true);
+    codeTimer_->setTimerType(Qt::PreciseTimer);
+    connect(codeTimer_, &QTimer::timeout, this, [this] { updateOneTimeCodes(); });
+
     boundEdits_.insert(QStringLiteral("description"), description_);
     for (int i = 0; i < 4; ++i) {
         boundEdits_.insert(labels_[i]->objectName(), labels_[i]);
@@ -204,7 +225,11 @@ EditorPage::EditorPage(Navigator& nav, RecordCursor& records, SecretClipboard& c
         }
         notesChange();
     });
-    values_[1]->installEventFilter(this);
+    for (int i = 0; i < 4; ++i) {
+        values_[i]->installEventFilter(this);
+        for (QLineEdit* box : {labels_[i], values_[i]})
+            connect(box, &QLineEdit::textChanged, this, [this] { updateOneTimeCodes(); });
+    }
     notes_->viewport()->installEventFilter(this);
 
     connect(exit, &QToolButton::clicked, this, [this] { Exit_Tab_EditClick(); });
@@ -316,6 +341,12 @@ void EditorPage::showEvent(QShowEvent* event) {
         loadBoundControls();
     }
     QWidget::showEvent(event);
+    updateOneTimeCodes();
+}
+
+void EditorPage::hideEvent(QHideEvent* event) {
+    codeTimer_->stop();
+    QWidget::hideEvent(event);
 }
 
 void EditorPage::concealForLock() {
@@ -334,6 +365,7 @@ void EditorPage::concealForLock() {
     types_->clearEditText();
     for (QLabel* label : {guid_, created_, updated_, deleted_, synced_}) label->clear();
     loading_ = false;
+    updateOneTimeCodes();
 }
 
 void EditorPage::revealAfterLock() {
@@ -347,7 +379,7 @@ void EditorPage::revealAfterLock() {
     Show_MetaData();
     // The second value left its box while the label was empty: the rule is applied again.
     if (!values_[1]->hasFocus())
-        values_[1]->setEchoMode(MaskPassword() ? QLineEdit::Password : QLineEdit::Normal);
+        values_[1]->setEchoMode(isSecretField(1) ? QLineEdit::Password : QLineEdit::Normal);
 }
 
 bool EditorPage::Check_If_Empty() {
@@ -448,7 +480,7 @@ void EditorPage::b_editClick() {
     SelectComboEditItemByValue(types_, c.fieldText(QStringLiteral("type")), nav_.ctx().dialogs);
     category_in_ = categories_->currentText();
     type_in_ = types_->currentText();
-    values_[1]->setEchoMode(MaskPassword() ? QLineEdit::Password : QLineEdit::Normal);
+    values_[1]->setEchoMode(isSecretField(1) ? QLineEdit::Password : QLineEdit::Normal);
     openEditor();
     if (!timer1Started_) {
         timer1Started_ = true;

@@ -71,6 +71,10 @@ class EditorPage : public QWidget {
 
     bool isInsertMode() const { return insertMode_; }
 
+    // The time one-time codes are made for, in seconds since the epoch; the system clock unless
+    // set.
+    void setOneTimeCodeClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
+
     // At the lock no part of the record stays readable in the boxes; what is being edited lives on
     // in the record cursor's edit buffer (the notes and the category and type texts are put
     // aside first) and shows again when the editor is next shown after the login.
@@ -79,6 +83,7 @@ class EditorPage : public QWidget {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     RecordCursor& cursor() const;
@@ -91,6 +96,14 @@ class EditorPage : public QWidget {
     bool requireDescription();
     void openEditor();
     void revealAfterLock();
+    // Value boxes 0 to 3: whether one holds a one-time code secret, and whether it is hidden as a
+    // secret when the user is not working in it.
+    bool isOneTimeCode(int field) const;
+    bool isSecretField(int field);
+    // The codes and seconds left shown again, the secrets' boxes hidden, and the one-second
+    // refresh kept running exactly while the editor shows a record with a secret.
+    void updateOneTimeCodes();
+    qint64 codeTime() const;
     void leaveTo_Main(bool refreshList);
 
     void Answer_Yes();
@@ -149,6 +162,10 @@ class EditorPage : public QWidget {
     QWidget* layoutScroll_;
     QScrollArea* scroll_;
     QTimer* timer1_;
+    std::array<QLabel*, 4> codes_{};
+    std::array<QLabel*, 4> codesLeft_{};
+    QTimer* codeTimer_;
+    std::function<qint64()> clock_;
     // Column name -> bound line edit (the notes memo is handled on its own).
     QHash<QString, QLineEdit*> boundEdits_;
 };

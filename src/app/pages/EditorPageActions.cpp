@@ -1,7 +1,9 @@
 // The editor's field actions (hiding the second value, copy, open, generate) and the arithmetic
 // that sizes its scroll area to the notes.
 #include <QApplication>
+#include <QDateTime>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -12,6 +14,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 #include "app/AppContext.h"
@@ -20,6 +23,7 @@
 #include "app/SecretClipboard.h"
 #include "app/UrlOpener.h"
 #include "app/pages/EditorPage.h"
+#include "otp/Totp.h"
 #include "passwords/PasswordGenerator.h"
 #include "platform/TextUtil.h"
 #include "store/FieldMasking.h"
@@ -71,14 +75,15 @@ int neededMemoHeight(const QPlainTextEdit* memo) {
 }  // namespace
 
 bool EditorPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == values_[1]) {
+    const auto value = std::find(values_.begin(), values_.end(), watched);
+    if (value != values_.end()) {
+        QLineEdit* box = *value;
         if (event->type() == QEvent::FocusIn) {
             // field2_valueEnter: the value shows while the user works in it.
-            if (values_[1]->echoMode() != QLineEdit::Normal)
-                values_[1]->setEchoMode(QLineEdit::Normal);
+            if (box->echoMode() != QLineEdit::Normal) box->setEchoMode(QLineEdit::Normal);
         } else if (event->type() == QEvent::FocusOut) {
             // field2_valueExit
-            if (MaskPassword()) values_[1]->setEchoMode(QLineEdit::Password);
+            if (isSecretField(int(value - values_.begin()))) box->setEchoMode(QLineEdit::Password);
         }
     } else if (watched == notes_->viewport()) {
         // Dragging in the notes scrolls the whole editor, as a finger would.
@@ -112,8 +117,78 @@ bool EditorPage::MaskPassword() {
     return karvel::MaskPassword(labels_[1]->text());
 }
 
+bool EditorPage::isOneTimeCode(int field) const {
+    return !concealed_ && otp::isOneTimeCodeField(labels_[field]->text(), values_[field]->text());
+}
+
+bool EditorPage::isSecretField(int field) {
+    return (field == 1 && MaskPassword()) || isOneTimeCode(field);
+}
+
+qint64 EditorPage::codeTime() const {
+    return clock_ ? clock_() : QDateTime::currentSecsSinceEpoch();
+}
+
+void EditorPage::updateOneTimeCodes() {
+    const qint64 now = codeTime();
+    bool any = false;
+    for (int i = 0; i < 4; ++i) {
+        const bool code = isOneTimeCode(i);
+        any = any || code;
+        QLineEdit* box = values_[i];
+        // A box being worked in keeps showing what is typed; the second value, no longer a secret
+        // of a code, follows its label's rule when it is next left.
+        if (!box->hasFocus()) {
+            if (code) {
+                box->setEchoMode(QLineEdit::Password);
+            } else if (i != 1 && box->echoMode() != QLineEdit::Normal) {
+                box->setEchoMode(QLineEdit::Normal);
+            }
+        }
+        codes_[i]->setVisible(code);
+        codesLeft_[i]->setVisible(code);
+        if (!code) {
+            codes_[i]->clear();
+            codesLeft_[i]->clear();
+            continue;
+        }
+        // What cannot be read says why in the code's place: never a code made from a guess.
+        const otp::TotpReading reading = otp::readTotpField(values_[i]->text());
+        QString shown = reading.error;
+        QString left;
+        if (reading.ok) {
+            try {
+                shown = otp::totpCode(reading.secret, now);
+                left = tr("%1 s left").arg(otp::secondsLeft(reading.secret, now));
+            } catch (const std::exception& e) {
+                shown = errorText(e);
+            }
+        }
+        codes_[i]->setText(shown);
+        codesLeft_[i]->setText(left);
+    }
+    if (any && isVisible()) {
+        // Just after each turn of the clock's second, so that a new code shows when it begins.
+        codeTimer_->start(int(1000 - QDateTime::currentMSecsSinceEpoch() % 1000) + 5);
+    } else {
+        codeTimer_->stop();
+    }
+}
+
 void EditorPage::copy1Click(QToolButton* sender) {
     QString name = sender->objectName();
+    const int field = name.mid(4).toInt() - 1;
+    if (field >= 0 && field < 4 && isOneTimeCode(field)) {
+        // The code is what gets typed elsewhere; the secret never leaves the vault this way.
+        const otp::TotpReading reading = otp::readTotpField(values_[field]->text());
+        if (!reading.ok) return;
+        try {
+            clipboard_.copy(otp::totpCode(reading.secret, codeTime()));
+        } catch (const std::exception& e) {
+            nav_.ctx().dialogs.message(errorText(e));
+        }
+        return;
+    }
     name.replace(name.indexOf(QLatin1String("copy")), 4, QStringLiteral("field"));
     name += QStringLiteral("_value");
     if (const auto* box = findChild<QLineEdit*>(name)) clipboard_.copy(box->text());
