@@ -1,22 +1,31 @@
 #include "app/pages/SyncPage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
 
 #include "app/AppContext.h"
 #include "app/GuiHandOff.h"
 #include "app/Navigator.h"
 #include "app/Widgets.h"
+#include "pairing/PairingHost.h"
+#include "pairing/PeerStore.h"
+#include "pairing/SecureSync.h"
 #include "platform/Error.h"
 #include "store/VaultSettings.h"
 #include "sync/Discovery.h"
@@ -71,6 +80,23 @@ int LocateAndSelectIP(const QComboBox* combo, const QString& prefix) {
 
 // How often the page looks whether the server has gone without a request for too long.
 constexpr int kIdleCheckMs = 1000;
+
+// The secure listener's settings live beside the server's other setting in karvel.ini: none of
+// them is a secret (the keys and pins stay in the vault).
+const QString kSecurePortKey = QStringLiteral("Sync/SecurePort");
+const QString kSecureOnlyKey = QStringLiteral("Sync/SecureOnly");
+// How often the code's countdown is shown anew.
+constexpr int kCountdownMs = 1000;
+
+QString ownName() {
+    return QSysInfo::machineHostName();
+}
+
+// "2:59"
+QString minutesSeconds(qint64 ms) {
+    const qint64 seconds = (ms + 999) / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
 
 int idleStopFrom(const QString& iniPath) {
     const QSettings ini(iniPath, QSettings::IniFormat);
@@ -185,6 +211,79 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
     layout->addWidget(lockNote_);
     for (QPushButton* button : {startSync_, findIp_, scan_}) layout->addWidget(button);
 
+    // Pairing with another copy of Karvel, and the computers paired with this vault.
+    const QSettings ini(nav_.ctx().config.iniPath(), QSettings::IniFormat);
+    securePortLabel_ = makeLabel(this, QStringLiteral("L_Port_Secure"), QString());
+    securePort_ = new QLineEdit(this);
+    securePort_->setObjectName(QStringLiteral("v_port_secure"));
+    securePort_->setText(ini.value(kSecurePortKey).toString());
+    if (securePort_->text().isEmpty())
+        securePort_->setText(QString::number(sync::securePortFor(sync::kDefaultSyncPort)));
+    address->addWidget(securePortLabel_, 2, 0);
+    address->addWidget(securePort_, 2, 1);
+    secureOnly_ = new QCheckBox(this);
+    secureOnly_->setObjectName(QStringLiteral("c_secure_only"));
+    secureOnly_->setChecked(ini.value(kSecureOnlyKey, false).toBool());
+    layout->addWidget(secureOnly_);
+
+    auto* pairing = new QWidget(this);
+    pairing->setObjectName(QStringLiteral("P_Pairing"));
+    auto* pairGrid = new QGridLayout(pairing);
+    pairGrid->setContentsMargins(0, 0, 0, 0);
+    ownKey_ = makeLabel(pairing, QStringLiteral("L_Own_Key"), QString());
+    pairNew_ = makeTextButton(pairing, QStringLiteral("B_Pair_New"), QString());
+    pairCancel_ = makeTextButton(pairing, QStringLiteral("B_Pair_Cancel"), QString());
+    pairCancel_->setEnabled(false);
+    pairCode_ = makeLabel(pairing, QStringLiteral("L_Pair_Code"), QString());
+    pairCode_->setTextInteractionFlags(Qt::NoTextInteraction);
+    QFont big = pairCode_->font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    big.setBold(true);
+    pairCode_->setFont(big);
+    pairInfo_ = makeLabel(pairing, QStringLiteral("L_Pair_Info"), QString());
+    pairInfo_->setWordWrap(true);
+    pairWithLabel_ = makeLabel(pairing, QStringLiteral("L_Pair_With"), QString());
+    pairAddress_ = new QLineEdit(pairing);
+    pairAddress_->setObjectName(QStringLiteral("v_pair_address"));
+    pairPort_ = new QLineEdit(securePort_->text(), pairing);
+    pairPort_->setObjectName(QStringLiteral("v_pair_port"));
+    pairCodeInput_ = new QLineEdit(pairing);
+    pairCodeInput_->setObjectName(QStringLiteral("v_pair_code"));
+    pairCodeInput_->setMaxLength(6);
+    pairCodeInput_->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData);
+    pairWith_ = makeTextButton(pairing, QStringLiteral("B_Pair_With"), QString());
+    pairResult_ = makeLabel(pairing, QStringLiteral("L_Pair_Result"), QString());
+    pairResult_->setWordWrap(true);
+    peersLabel_ = makeLabel(pairing, QStringLiteral("L_Peers"), QString());
+    peers_ = new QListWidget(pairing);
+    peers_->setObjectName(QStringLiteral("List_Peers"));
+    peerAddress_ = new QLineEdit(pairing);
+    peerAddress_->setObjectName(QStringLiteral("v_peer_address"));
+    peerSync_ = makeTextButton(pairing, QStringLiteral("B_Peer_Sync"), QString());
+    peerForget_ = makeTextButton(pairing, QStringLiteral("B_Peer_Forget"), QString());
+    resetIdentity_ = makeTextButton(pairing, QStringLiteral("B_Reset_Identity"), QString());
+    pairGrid->addWidget(ownKey_, 0, 0, 1, 4);
+    pairGrid->addWidget(pairNew_, 1, 0, 1, 3);
+    pairGrid->addWidget(pairCancel_, 1, 3);
+    pairGrid->addWidget(pairCode_, 2, 0);
+    pairGrid->addWidget(pairInfo_, 2, 1, 1, 3);
+    pairGrid->addWidget(pairWithLabel_, 3, 0);
+    pairGrid->addWidget(pairAddress_, 3, 1);
+    pairGrid->addWidget(pairPort_, 3, 2);
+    pairGrid->addWidget(pairCodeInput_, 3, 3);
+    pairGrid->addWidget(pairWith_, 4, 0, 1, 4);
+    pairGrid->addWidget(pairResult_, 5, 0, 1, 4);
+    pairGrid->addWidget(peersLabel_, 6, 0, 1, 4);
+    pairGrid->addWidget(peers_, 7, 0, 1, 4);
+    pairGrid->addWidget(peerAddress_, 8, 0, 1, 2);
+    pairGrid->addWidget(peerSync_, 8, 2);
+    pairGrid->addWidget(peerForget_, 8, 3);
+    pairGrid->addWidget(resetIdentity_, 9, 0, 1, 4);
+    layout->addWidget(pairing);
+    pairCountdown_ = new QTimer(this);
+    pairCountdown_->setInterval(kCountdownMs);
+    connect(pairCountdown_, &QTimer::timeout, this, [this] { showPairingCode(); });
+
     sendRecords_ = makeTextButton(this, QStringLiteral("B_SEND_RECORDS"), QString());
     requestRecords_ = makeTextButton(this, QStringLiteral("B_REQUEST_RECORDS"), QString());
     testPanel_ = new QWidget(this);
@@ -237,6 +336,9 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
         handOff->post([this, peer] { askApproval(peer); });
     };
     server_ = std::make_unique<sync::SyncServer>(nav_.ctx().db, *state_, serverEvents);
+    // A pinned key is the secure listener's approval: it never asks.
+    serverEvents.askApproval = {};
+    secureServer_ = std::make_unique<sync::SyncServer>(nav_.ctx().db, *state_, serverEvents);
 
     // Merge failures are counted and shown in one box at the end of a sync, not one per record.
     sync::ClientEvents clientEvents;
@@ -258,6 +360,26 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
     connect(requestRecords_, &QPushButton::clicked, this, [this] { B_REQUEST_RECORDSClick(); });
     connect(sendHello_, &QPushButton::clicked, this, [this] { B_SEND_HELLOClick(); });
     connect(clearLogs_, &QPushButton::clicked, this, [this] { B_Clear_WS_026Click(); });
+    connect(pairNew_, &QPushButton::clicked, this, [this] { B_Pair_NewClick(); });
+    connect(pairCancel_, &QPushButton::clicked, this, [this] { B_Pair_CancelClick(); });
+    connect(pairWith_, &QPushButton::clicked, this, [this] { B_Pair_WithClick(); });
+    connect(peerSync_, &QPushButton::clicked, this, [this] { B_Peer_SyncClick(); });
+    connect(peerForget_, &QPushButton::clicked, this, [this] { B_Peer_ForgetClick(); });
+    connect(resetIdentity_, &QPushButton::clicked, this, [this] { B_Reset_IdentityClick(); });
+    connect(peers_, &QListWidget::currentRowChanged, this, [this] { peerSelected(); });
+    connect(secureOnly_, &QCheckBox::toggled, this, [this](bool on) { secureOnlyToggled(on); });
+    connect(securePort_, &QLineEdit::textEdited, this, [this] { storeSecurePort(); });
+    // Until the user gives the secure listener a port of its own, it sits beside the plain one.
+    connect(port_, &QLineEdit::textChanged, this, [this] {
+        const QSettings ini(nav_.ctx().config.iniPath(), QSettings::IniFormat);
+        if (ini.contains(kSecurePortKey)) return;
+        bool ok = false;
+        const uint plain = port_->text().toUInt(&ok);
+        if (!ok || plain == 0 || plain > 65535) return;
+        const QString secure = QString::number(sync::securePortFor(quint16(plain)));
+        if (pairPort_->text() == securePort_->text()) pairPort_->setText(secure);
+        securePort_->setText(secure);
+    });
     connect(&nav_, &Navigator::pageChanged, this,
             [this](Page now, Page before) { pageChanged(now, before); });
     connect(&nav_, &Navigator::lockFired, this, [this] { lockFired(); });
@@ -275,6 +397,10 @@ void SyncPage::stopWorkers() {
     scans_.clear();
     client_->shutdown();
     server_->stop();
+    secureServer_->stop();
+    if (pairingJoin_) pairingJoin_->cancel();
+    if (pairingHost_) pairingHost_->voidCode();
+    pairCountdown_->stop();
     idleCheck_->stop();
 }
 
@@ -296,6 +422,22 @@ void SyncPage::retranslate() {
     sendHello_->setText(tr("Send test string"));
     serverLabel_->setText(tr("Server"));
     clientLabel_->setText(tr("Client"));
+    securePortLabel_->setText(tr("Secure port:"));
+    secureOnly_->setText(tr("Secure only: keep the plain port closed (no phone sync)"));
+    pairNew_->setText(tr("Pair a new computer"));
+    pairCancel_->setText(tr("Withdraw the code"));
+    pairWithLabel_->setText(tr("Pair with a computer (address, port, code):"));
+    pairAddress_->setPlaceholderText(tr("Address"));
+    pairPort_->setPlaceholderText(tr("Port"));
+    pairCodeInput_->setPlaceholderText(tr("Code"));
+    pairWith_->setText(tr("Pair with a computer"));
+    peersLabel_->setText(tr("Paired computers:"));
+    peerAddress_->setPlaceholderText(tr("Address"));
+    peerSync_->setText(tr("Sync"));
+    peerForget_->setText(tr("Forget"));
+    resetIdentity_->setText(tr("Reset identity"));
+    showOwnKey();
+    showPairingCode();
     showServerStatus();
     showHostRole();
     if (idleStopMs_ > 0) {
@@ -314,7 +456,9 @@ QString SyncPage::idleMinutes() const {
 }
 
 void SyncPage::showServerStatus() {
-    status_->setText(server_->isListening() ? tr("Working as server") : tr("Not connected"));
+    status_->setText(server_->isListening() || secureServer_->isListening()
+                         ? tr("Working as server")
+                         : tr("Not connected"));
 }
 
 void SyncPage::showHostRole() {
@@ -341,6 +485,14 @@ void SyncPage::setReplyTimeout(int ms) {
 
 bool SyncPage::isServerListening() const {
     return server_->isListening();
+}
+
+bool SyncPage::isSecureListening() const {
+    return secureServer_->isListening();
+}
+
+bool SyncPage::isPairingCodeShown() const {
+    return pairingHost_ && pairingHost_->isWaiting();
 }
 
 void SyncPage::setDebugToolsVisible(bool visible) {
@@ -376,7 +528,10 @@ void SyncPage::B_Clear_WS_026Click() {
 
 void SyncPage::pageChanged(Page now, Page before) {
     // The server answers only while its page shows: leaving it any way stops it.
-    if (before == Page::Sync && now != Page::Sync && server_->isListening()) Stop_Server();
+    if (before == Page::Sync && now != Page::Sync) {
+        voidPairing(false);
+        if (server_->isListening() || secureServer_->isListening()) Stop_Server();
+    }
     // Coming back from the lock or from the help pages is no new opening of the tab.
     if (now == Page::Sync && before != Page::Sync && before != Page::Login &&
         before != Page::Intro) {
@@ -386,7 +541,13 @@ void SyncPage::pageChanged(Page now, Page before) {
 
 void SyncPage::lockFired() {
     withdrawQuestions();
-    if (server_->isListening()) {
+    voidPairing(false);
+    if (pairingJoin_ && !pairWith_->isEnabled()) {
+        pairingJoin_->cancel();
+        pairWith_->setEnabled(true);
+        pairCodeInput_->clear();
+    }
+    if (server_->isListening() || secureServer_->isListening()) {
         Stop_Server();
         appendLog(serverLog_, tr("Server: Karvel's lock stopped the server."), LogLevel::Always);
     }
@@ -422,11 +583,16 @@ void SyncPage::askApproval(const QHostAddress& peer) {
 }
 
 void SyncPage::checkIdleStop() {
-    if (!server_->isListening()) {
+    if (!server_->isListening() && !secureServer_->isListening()) {
         idleCheck_->stop();
         return;
     }
-    if (idleStopMs_ <= 0 || server_->msSinceLastRequest() < idleStopMs_) return;
+    // Idle means neither listener has had a request for that long.
+    qint64 idle = std::numeric_limits<qint64>::max();
+    for (sync::SyncServer* listener : {server_.get(), secureServer_.get()}) {
+        if (listener->isListening()) idle = std::min<qint64>(idle, listener->msSinceLastRequest());
+    }
+    if (idleStopMs_ <= 0 || idle < idleStopMs_) return;
     Stop_Server();
     appendLog(serverLog_,
               tr("Server: stopped after %1 minutes without a request.").arg(idleMinutes()),
@@ -442,9 +608,12 @@ void SyncPage::openTab() {
     } catch (const Error& e) {
         message(e.message());
     }
+    refreshPeers();
+    showOwnKey();
 }
 
 void SyncPage::Exit_Tab_SyncClick() {
+    voidPairing(false);
     Stop_Server();
     Stop_Client();
     nav_.recordsChanged(lists::All);
@@ -459,20 +628,72 @@ void SyncPage::stopAll() {
 
 void SyncPage::Start_Server() {
     B_Clear_WS_026Click();
-    const QString portText = port_->text();
-    server_->start(sync::portFromText(portText), portText, listenAddress_);
+    if (!secureOnly()) {
+        const QString portText = port_->text();
+        server_->start(sync::portFromText(portText), portText, listenAddress_);
+    }
+    try {
+        startSecureServer();
+    } catch (const Error& e) {
+        // The plain listener serves the phone all the same.
+        if (!server_->isListening()) throw;
+        message(e.message());
+    }
     appendLog(serverLog_, tr("Server: Server started, waiting for connections..."),
               LogLevel::Always);
     showServerStatus();
     idleCheck_->start();
 }
 
+void SyncPage::startSecureServer() {
+    // A pairing holds the port: the listener takes it back when the pairing ends.
+    if (pairingHost_ && pairingHost_->isWaiting()) {
+        resumeSecure_ = true;
+        return;
+    }
+    if (secureServer_->isListening()) return;
+    const quint16 port = securePort();
+    secureServer_->setTls(pairing::secureServerPolicy(nav_.ctx().db));
+    secureServer_->start(port, QString::number(port), listenAddress_);
+}
+
 void SyncPage::Stop_Server() {
     appendLog(serverLog_, tr("Server: Server stopped."), LogLevel::Always);
     withdrawQuestions();
     server_->stop();
+    secureServer_->stop();
+    resumeSecure_ = false;
     showServerStatus();
     idleCheck_->stop();
+}
+
+quint16 SyncPage::securePort() const {
+    return sync::portFromText(securePort_->text());
+}
+
+bool SyncPage::secureOnly() const {
+    return secureOnly_->isChecked();
+}
+
+void SyncPage::secureOnlyToggled(bool on) {
+    QSettings ini(nav_.ctx().config.iniPath(), QSettings::IniFormat);
+    ini.setValue(kSecureOnlyKey, on);
+    if (on && server_->isListening()) {
+        withdrawQuestions();
+        server_->stop();
+        appendLog(serverLog_, tr("Server: the plain port is closed; only paired computers sync."),
+                  LogLevel::Always);
+        showServerStatus();
+    }
+}
+
+void SyncPage::storeSecurePort() {
+    QSettings ini(nav_.ctx().config.iniPath(), QSettings::IniFormat);
+    if (securePort_->text().trimmed().isEmpty()) {
+        ini.remove(kSecurePortKey);
+    } else {
+        ini.setValue(kSecurePortKey, securePort_->text().trimmed());
+    }
 }
 
 void SyncPage::B_Stop_ServerClick() {
@@ -517,6 +738,20 @@ void SyncPage::B_START_SYNC_011Click() {
     const QString ip = serverIp_->currentText();
     if (!sync::IsValidIPv4(ip)) {
         message(tr("Invalid IP"));
+        return;
+    }
+    std::optional<pairing::Peer> peer;
+    quint16 securePortNow = 0;
+    try {
+        peer = pairing::peerAt(nav_.ctx().db, ip);
+        if (peer) securePortNow = peer->port ? peer->port : securePort();
+    } catch (const Error& e) {
+        message(e.message());
+        return;
+    }
+    // A paired computer is never synced over the plain port.
+    if (peer) {
+        startSecureSync(*peer, ip, securePortNow);
         return;
     }
     B_Clear_WS_026Click();
@@ -564,7 +799,36 @@ void SyncPage::B_START_SYNC_011Click() {
     if (*id) openQuestions_.insert(*id);
 }
 
+void SyncPage::startSecureSync(const pairing::Peer& peer, const QString& address, quint16 port) {
+    if (clientRunning_) return;
+    B_Clear_WS_026Click();
+    Clear_Sync_Counters();
+    try {
+        client_->setTls(pairing::secureClientPolicy(nav_.ctx().db, peer));
+    } catch (const Error& e) {
+        message(e.message());
+        return;
+    }
+    securePeerPin_ = peer.pin;
+    securePeerPort_ = port;
+    setClientRunning(true);
+    appendLog(clientLog_,
+              tr("Client: encrypted sync with \"%1\" (key %2) at %3 port %4.")
+                  .arg(peer.name, pairing::shortFingerprint(peer.pin), address)
+                  .arg(port),
+              LogLevel::Always);
+    startFullSync(address, QString::number(port));
+}
+
 void SyncPage::startFullSync(const QString& ip, const QString& portText) {
+    if (securePeerPin_.isEmpty()) {
+        client_->setTls(std::nullopt);
+        appendLog(clientLog_,
+                  tr("Client: not encrypted: %1 is not a paired computer, the records cross the "
+                     "network in clear.")
+                      .arg(ip),
+                  LogLevel::Always);
+    }
     clientCancel_ = false;
     cutByLock_ = false;
     GuiHandOff* handOff = &nav_.handOff();
@@ -578,16 +842,27 @@ void SyncPage::startFullSync(const QString& ip, const QString& portText) {
 void SyncPage::finishFullSync(const sync::FullSyncResult& result, const QString& ip) {
     if (clientWorker_.joinable()) clientWorker_.join();
     setClientRunning(false);
+    const QByteArray securePin = std::exchange(securePeerPin_, {});
+    client_->setTls(std::nullopt);
     // Stopped by the user, the lock or the window going: nobody waits for a summary.
     if (clientCancel_ || closing_) return;
     using Outcome = sync::FullSyncResult::Outcome;
     if (result.outcome != Outcome::Synced) {
+        if (result.keyRefused) {
+            offerForgetAndPairAgain(result.connectError, securePin);
+            return;
+        }
         if (result.earlierConnectionStuck) message(QStringLiteral("2"));
         message(tr("Could not connect to the server"));
         return;
     }
     try {
-        sync::rememberServer(nav_.ctx().db, ip);
+        if (securePin.isEmpty()) {
+            sync::rememberServer(nav_.ctx().db, ip);
+        } else {
+            pairing::setPeerAddress(nav_.ctx().db, securePin, ip, securePeerPort_);
+            refreshPeers();
+        }
     } catch (const Error&) {
         // Then the next sync asks again.
     }
@@ -680,6 +955,281 @@ void SyncPage::scanFinished(const QString& address) {
     hostRole_ = HostRole::Server;
     showHostRole();
     message(tr("Server found at IP %1").arg(address));
+}
+
+void SyncPage::offerForgetAndPairAgain(const QString& refusal, const QByteArray& pin) {
+    appendLog(clientLog_, tr("Client: ") + refusal, LogLevel::Always);
+    // No way on with the new key: forgetting it and pairing again is the only offer.
+    auto id = std::make_shared<int>(0);
+    *id = nav_.ctx().dialogs.askLater(
+        refusal + QStringLiteral("\r\n\r\n") + tr("Forget this computer and pair again?"),
+        [this, id, pin](bool yes) {
+            openQuestions_.remove(*id);
+            if (!yes || closing_ || nav_.isLocked()) return;
+            try {
+                pairing::forgetPeer(nav_.ctx().db, pin);
+            } catch (const Error& e) {
+                message(e.message());
+            }
+            refreshPeers();
+            pairResult_->setText(tr("Forgotten: pair that computer again with a new code."));
+        });
+    if (*id) openQuestions_.insert(*id);
+}
+
+void SyncPage::showOwnKey() {
+    if (!nav_.ctx().db.isOpen()) {
+        ownKey_->clear();
+        return;
+    }
+    try {
+        const pairing::Identity own = pairing::loadOrCreateIdentity(nav_.ctx().db);
+        ownKey_->setText(tr("This computer: \"%1\", key %2")
+                             .arg(ownName(), pairing::shortFingerprint(own.pin())));
+    } catch (const Error&) {
+        ownKey_->clear();
+    }
+}
+
+void SyncPage::refreshPeers() {
+    const QByteArray selected = peers_->currentItem()
+                                    ? peers_->currentItem()->data(Qt::UserRole).toByteArray()
+                                    : QByteArray();
+    peers_->clear();
+    QList<pairing::Peer> peers;
+    try {
+        peers = pairing::listPeers(nav_.ctx().db);
+    } catch (const Error& e) {
+        message(e.message());
+    }
+    for (const pairing::Peer& peer : peers) {
+        auto* item = new QListWidgetItem(
+            QStringLiteral("%1  %2  %3")
+                .arg(peer.name, pairing::shortFingerprint(peer.pin), peer.address),
+            peers_);
+        item->setData(Qt::UserRole, peer.pin);
+        item->setData(Qt::UserRole + 1, peer.address);
+        if (peer.pin == selected) peers_->setCurrentItem(item);
+    }
+    if (!peers_->currentItem() && peers_->count() > 0) peers_->setCurrentRow(0);
+    peerSelected();
+}
+
+void SyncPage::peerSelected() {
+    const QListWidgetItem* item = peers_->currentItem();
+    peerAddress_->setText(item ? item->data(Qt::UserRole + 1).toString() : QString());
+    peerSync_->setEnabled(item != nullptr);
+    peerForget_->setEnabled(item != nullptr);
+}
+
+void SyncPage::B_Peer_SyncClick() {
+    const QListWidgetItem* item = peers_->currentItem();
+    if (!item || clientRunning_) return;
+    const QString address = peerAddress_->text().trimmed();
+    if (!sync::IsValidIPv4(address)) {
+        message(tr("Invalid IP"));
+        return;
+    }
+    std::optional<pairing::Peer> peer;
+    quint16 port = 0;
+    try {
+        peer = pairing::findPeer(nav_.ctx().db, item->data(Qt::UserRole).toByteArray());
+        if (peer) port = peer->port && peer->address == address ? peer->port : securePort();
+    } catch (const Error& e) {
+        message(e.message());
+        return;
+    }
+    if (peer) startSecureSync(*peer, address, port);
+}
+
+void SyncPage::B_Peer_ForgetClick() {
+    const QListWidgetItem* item = peers_->currentItem();
+    if (!item) return;
+    const QByteArray pin = item->data(Qt::UserRole).toByteArray();
+    if (!nav_.ctx().dialogs.askYesNo(
+            tr("Forget %1? Syncing with that computer will need a new pairing.")
+                .arg(item->text().section(QStringLiteral("  "), 0, 1)))) {
+        return;
+    }
+    try {
+        pairing::forgetPeer(nav_.ctx().db, pin);
+    } catch (const Error& e) {
+        message(e.message());
+    }
+    refreshPeers();
+}
+
+void SyncPage::B_Reset_IdentityClick() {
+    if (!nav_.ctx().dialogs.askYesNo(
+            tr("Make a new key for this computer? Every pairing is forgotten, and each computer "
+               "must be paired again."))) {
+        return;
+    }
+    try {
+        pairing::resetIdentity(nav_.ctx().db);
+    } catch (const Error& e) {
+        message(e.message());
+    }
+    refreshPeers();
+    showOwnKey();
+}
+
+void SyncPage::B_Pair_NewClick() {
+    voidPairing(false);
+    pairResult_->clear();
+    quint16 port = 0;
+    pairing::Identity own;
+    try {
+        port = securePort();
+        own = pairing::loadOrCreateIdentity(nav_.ctx().db);
+    } catch (const Error& e) {
+        message(e.message());
+        return;
+    }
+    // The pairing takes the secure port for its three minutes.
+    const bool secureWasOn = secureServer_->isListening();
+    if (secureWasOn) secureServer_->stop();
+    auto host = std::make_unique<pairing::PairingHost>(own, ownName());
+    if (!host->listen(listenAddress_, port)) {
+        message(tr("Could not listen on port %1: %2").arg(port).arg(host->errorString()));
+        if (secureWasOn) startSecureServer();
+        return;
+    }
+    resumeSecure_ = secureWasOn;
+    pairing::PairingHost* raw = host.get();
+    connect(raw, &pairing::PairingHost::paired, this, [this, raw] {
+        try {
+            raw->storePeer(nav_.ctx().db);
+        } catch (const Error& e) {
+            message(e.message());
+        }
+        raw->farewell(0);
+        pairingEnded(pairing::pairedText(*raw->pairedSession()));
+    });
+    connect(raw, &pairing::PairingHost::failed, this, [this](const QString& text) {
+        pairResult_->setText(text);
+        appendLog(serverLog_, tr("Server: ") + text, LogLevel::Always);
+    });
+    connect(raw, &pairing::PairingHost::expired, this,
+            [this](const QString& text) { pairingEnded(text); });
+    pairingHost_ = std::move(host);
+    pairCancel_->setEnabled(true);
+    pairCountdown_->start();
+    showPairingCode();
+}
+
+void SyncPage::showPairingCode() {
+    if (!pairingHost_ || !pairingHost_->isWaiting()) {
+        pairCode_->clear();
+        pairInfo_->clear();
+        return;
+    }
+    QStringList addresses;
+    for (const QHostAddress& address : addressSource_()) addresses.append(address.toString());
+    if (addresses.isEmpty() && listenAddress_ != QHostAddress(QHostAddress::AnyIPv4))
+        addresses.append(listenAddress_.toString());
+    pairCode_->setText(pairingHost_->code());
+    pairInfo_->setText(
+        tr("Type this code on the other computer, nowhere else (%1 left). This computer: \"%2\", "
+           "address %3, port %4.")
+            .arg(minutesSeconds(pairingHost_->msLeft()), ownName(),
+                 addresses.join(QStringLiteral(", ")))
+            .arg(pairingHost_->serverPort()));
+}
+
+void SyncPage::pairingEnded(const QString& text) {
+    pairCountdown_->stop();
+    pairCancel_->setEnabled(false);
+    showPairingCode();
+    pairResult_->setText(text);
+    appendLog(serverLog_, tr("Server: ") + text, LogLevel::Always);
+    refreshPeers();
+    // The port goes back to the secure listener.
+    if (std::exchange(resumeSecure_, false) && !nav_.isLocked() && !closing_) {
+        try {
+            startSecureServer();
+        } catch (const Error& e) {
+            message(e.message());
+        }
+        showServerStatus();
+    }
+    message(text);
+}
+
+void SyncPage::B_Pair_CancelClick() {
+    voidPairing(true);
+}
+
+void SyncPage::voidPairing(bool resumeSecure) {
+    if (!pairingHost_ || !pairingHost_->isWaiting()) return;
+    pairingHost_->voidCode();
+    pairCountdown_->stop();
+    pairCancel_->setEnabled(false);
+    showPairingCode();
+    pairResult_->setText(
+        pairing::pairingFailureText(pairing::PairingSession::Failure::CodeVoid, -1));
+    if (!resumeSecure) resumeSecure_ = false;
+    if (std::exchange(resumeSecure_, false)) {
+        try {
+            startSecureServer();
+        } catch (const Error& e) {
+            message(e.message());
+        }
+    }
+}
+
+void SyncPage::B_Pair_WithClick() {
+    if (!pairWith_->isEnabled()) return;
+    const QString address = pairAddress_->text().trimmed();
+    const QString digits = pairCodeInput_->text().trimmed();
+    if (!sync::IsValidIPv4(address)) {
+        message(tr("Invalid IP"));
+        return;
+    }
+    static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
+    if (!sixDigits.match(digits).hasMatch()) {
+        message(tr("A pairing code is six digits"));
+        return;
+    }
+    quint16 port = 0;
+    pairing::Identity own;
+    try {
+        port = sync::portFromText(pairPort_->text());
+        own = pairing::loadOrCreateIdentity(nav_.ctx().db);
+    } catch (const Error& e) {
+        message(e.message());
+        return;
+    }
+    pairResult_->clear();
+    pairWith_->setEnabled(false);
+    auto join = std::make_unique<pairing::PairingJoin>(own, ownName());
+    pairing::PairingJoin* raw = join.get();
+    connect(raw, &pairing::PairingJoin::paired, this, [this, raw] {
+        try {
+            raw->storePeer(nav_.ctx().db);
+        } catch (const Error& e) {
+            message(e.message());
+        }
+        raw->farewell(0);
+        pairWith_->setEnabled(true);
+        pairCodeInput_->clear();
+        const QString text = pairing::pairedText(*raw->session());
+        pairResult_->setText(text);
+        appendLog(clientLog_, tr("Client: ") + text, LogLevel::Always);
+        refreshPeers();
+        message(text);
+    });
+    connect(raw, &pairing::PairingJoin::failed, this, [this](const QString& text) {
+        pairWith_->setEnabled(true);
+        pairCodeInput_->clear();
+        pairResult_->setText(text);
+        appendLog(clientLog_, tr("Client: ") + text, LogLevel::Always);
+        message(text);
+    });
+    // An earlier attempt's object may still be delivering its own signal: it goes later.
+    if (pairingJoin_) pairingJoin_.release()->deleteLater();
+    pairingJoin_ = std::move(join);
+    pairingJoin_->start(address, port, digits);
 }
 
 }  // namespace karvel

@@ -12,8 +12,10 @@
 
 #include "platform/LogSink.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -32,6 +34,12 @@ class SyncServer;
 class SyncClient;
 class ServerScan;
 }  // namespace sync
+
+namespace pairing {
+class PairingHost;
+class PairingJoin;
+struct Peer;
+}  // namespace pairing
 
 class BarRelay;
 
@@ -69,6 +77,13 @@ class SyncPage : public QWidget {
     void B_REQUEST_RECORDSClick();
     void B_SEND_HELLOClick();
     void B_Clear_WS_026Click();
+    // Pairing with another copy of Karvel and the paired computers.
+    void B_Pair_NewClick();
+    void B_Pair_CancelClick();
+    void B_Pair_WithClick();
+    void B_Peer_SyncClick();
+    void B_Peer_ForgetClick();
+    void B_Reset_IdentityClick();
 
     void Start_Server();
     void Stop_Server();
@@ -78,6 +93,12 @@ class SyncPage : public QWidget {
     sync::SyncState& syncState() { return *state_; }
     bool isServerListening() const;
     sync::SyncServer& server() { return *server_; }
+    // The listener for paired computers (TLS 1.3, pinned keys), started and stopped with the
+    // plain one.
+    bool isSecureListening() const;
+    sync::SyncServer& secureServer() { return *secureServer_; }
+    // A code shown by "pair a new computer" that may still pair a computer.
+    bool isPairingCodeShown() const;
     // A full sync is running on the page's worker.
     bool isSyncRunning() const { return clientWorker_.joinable(); }
 
@@ -114,6 +135,23 @@ class SyncPage : public QWidget {
     void scanFinished(const QString& address);
     void setClientRunning(bool running);
 
+    // The port of the secure listener and of the pairing: its box, else beside the plain port.
+    quint16 securePort() const;
+    bool secureOnly() const;
+    void startSecureServer();
+    void secureOnlyToggled(bool on);
+    void storeSecurePort();
+    // The address aimed at is a paired computer's: the sync goes over TLS to it, never plain.
+    void startSecureSync(const pairing::Peer& peer, const QString& address, quint16 port);
+    void offerForgetAndPairAgain(const QString& refusal, const QByteArray& pin);
+    void showPairingCode();
+    void pairingEnded(const QString& text);
+    // Withdraws a code still shown (the lock, leaving the page); the pairing port goes back to
+    // the secure listener when it ran before.
+    void voidPairing(bool resumeSecure);
+    void refreshPeers();
+    void peerSelected();
+    void showOwnKey();
     // Send2Memo on one of the page's logs: Debug lines only while the debug switch is on.
     void appendLog(QPlainTextEdit* memo, const QString& line, LogLevel level);
     // A sink for the log, usable from any thread: lines reach the memo in order, queued.
@@ -151,6 +189,35 @@ class SyncPage : public QWidget {
     QPlainTextEdit* serverLog_;
     QPlainTextEdit* clientLog_;
 
+    QLineEdit* securePort_;
+    QLabel* securePortLabel_;
+    QCheckBox* secureOnly_;
+    QLabel* ownKey_;
+    QPushButton* pairNew_;
+    QPushButton* pairCancel_;
+    QLabel* pairCode_;
+    QLabel* pairInfo_;
+    QLabel* pairWithLabel_;
+    QLineEdit* pairAddress_;
+    QLineEdit* pairPort_;
+    QLineEdit* pairCodeInput_;
+    QPushButton* pairWith_;
+    QLabel* pairResult_;
+    QLabel* peersLabel_;
+    QListWidget* peers_;
+    QLineEdit* peerAddress_;
+    QPushButton* peerSync_;
+    QPushButton* peerForget_;
+    QPushButton* resetIdentity_;
+    QTimer* pairCountdown_;
+    std::unique_ptr<pairing::PairingHost> pairingHost_;
+    std::unique_ptr<pairing::PairingJoin> pairingJoin_;
+    // The secure listener gave its port to a pairing and takes it back when the pairing ends.
+    bool resumeSecure_ = false;
+    // The running full sync goes to a paired computer over TLS (its pin, for the refusal).
+    QByteArray securePeerPin_;
+    quint16 securePeerPort_ = 0;
+
     QHostAddress listenAddress_ = QHostAddress::AnyIPv4;
     std::function<QList<QHostAddress>()> addressSource_;
     bool clientRunning_ = false;
@@ -169,6 +236,7 @@ class SyncPage : public QWidget {
 
     std::unique_ptr<sync::SyncState> state_;
     std::unique_ptr<sync::SyncServer> server_;
+    std::unique_ptr<sync::SyncServer> secureServer_;
     std::unique_ptr<sync::SyncClient> client_;
     std::vector<std::unique_ptr<sync::ServerScan>> scans_;
 };
