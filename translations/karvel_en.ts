@@ -457,54 +457,6 @@
         <translation>unknown command %1</translation>
     </message>
     <message>
-        <source>The code did not match (%1 tries left)</source>
-        <translation>The code did not match (%1 tries left)</translation>
-    </message>
-    <message>
-        <source>The code did not match</source>
-        <translation>The code did not match</translation>
-    </message>
-    <message>
-        <source>The code expired</source>
-        <translation>The code expired</translation>
-    </message>
-    <message>
-        <source>The code was voided after three wrong tries</source>
-        <translation>The code was voided after three wrong tries</translation>
-    </message>
-    <message>
-        <source>The code was withdrawn</source>
-        <translation>The code was withdrawn</translation>
-    </message>
-    <message>
-        <source>Another computer is pairing with that code right now</source>
-        <translation>Another computer is pairing with that code right now</translation>
-    </message>
-    <message>
-        <source>The other computer speaks another version of the pairing exchange</source>
-        <translation>The other computer speaks another version of the pairing exchange</translation>
-    </message>
-    <message>
-        <source>The other computer broke off the pairing exchange</source>
-        <translation>The other computer broke off the pairing exchange</translation>
-    </message>
-    <message>
-        <source>The connection ended before the pairing did</source>
-        <translation>The connection ended before the pairing did</translation>
-    </message>
-    <message>
-        <source>The other computer stopped answering</source>
-        <translation>The other computer stopped answering</translation>
-    </message>
-    <message>
-        <source>The pairing failed</source>
-        <translation>The pairing failed</translation>
-    </message>
-    <message>
-        <source>Paired with &quot;%1&quot;, key %2</source>
-        <translation>Paired with &quot;%1&quot;, key %2</translation>
-    </message>
-    <message>
         <source>Could not listen on port %1: %2</source>
         <translation>Could not listen on port %1: %2</translation>
     </message>
@@ -523,14 +475,6 @@
     <message>
         <source>A pairing code is six digits</source>
         <translation>A pairing code is six digits</translation>
-    </message>
-    <message>
-        <source>no answer</source>
-        <translation>no answer</translation>
-    </message>
-    <message>
-        <source>Could not reach %1 port %2: %3</source>
-        <translation>Could not reach %1 port %2: %3</translation>
     </message>
     <message>
         <source>pair --show-code takes no HOST</source>
@@ -580,6 +524,14 @@
         <source>TOTP failed: </source>
         <translation>TOTP failed: </translation>
     </message>
+    <message>
+        <source>--allow and --allow-any concern the plain listener, not --secure</source>
+        <translation>--allow and --allow-any concern the plain listener, not --secure</translation>
+    </message>
+    <message>
+        <source>No paired computer has the address or name %1</source>
+        <translation>No paired computer has the address or name %1</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -613,6 +565,22 @@
     <message>
         <source>Write timed out.</source>
         <translation>Write timed out.</translation>
+    </message>
+    <message>
+        <source>The secure connection failed: %1</source>
+        <translation>The secure connection failed: %1</translation>
+    </message>
+    <message>
+        <source>The secure connection timed out.</source>
+        <translation>The secure connection timed out.</translation>
+    </message>
+    <message>
+        <source>The secure connection failed: not TLS 1.3</source>
+        <translation>The secure connection failed: not TLS 1.3</translation>
+    </message>
+    <message>
+        <source>No TLS policy</source>
+        <translation>No TLS policy</translation>
     </message>
 </context>
 <context>
@@ -905,6 +873,17 @@ at least 8 characters and 3 of the following conditions: uppercase, lowercase, n
     </message>
 </context>
 <context>
+    <name>SecureSync</name>
+    <message>
+        <source>none</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; presented a different key (paired %2, now %3). Nothing was sent. If Karvel was reinstalled there, forget this computer and pair again.</source>
+        <translation>&quot;%1&quot; presented a different key (paired %2, now %3). Nothing was sent. If Karvel was reinstalled there, forget this computer and pair again.</translation>
+    </message>
+</context>
+<context>
     <name>SyncClient</name>
     <message>
         <source>Not connected.</source>
@@ -1091,6 +1070,17 @@ at least 8 characters and 3 of the following conditions: uppercase, lowercase, n
     <message>
         <source>#ERROR - An error occurred while receiving the records</source>
         <translation>#ERROR - An error occurred while receiving the records</translation>
+    </message>
+</context>
+<context>
+    <name>Text</name>
+    <message>
+        <source>no certificate presented</source>
+        <translation>no certificate presented</translation>
+    </message>
+    <message>
+        <source>key %1 is not paired</source>
+        <translation>key %1 is not paired</translation>
     </message>
 </context>
 <context>
@@ -1289,6 +1279,97 @@ Remote version: %2<byte value="xd"/>
         <source>Could not open the URL: </source>
         <translation>Could not open the URL: </translation>
     </message>
+    <message>
+        <source>%1 s left</source>
+        <translation>%1 s left</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::HealthPage</name>
+    <message>
+        <source>Password health</source>
+        <translation>Password health</translation>
+    </message>
+    <message>
+        <source>Breached password list:</source>
+        <translation>Breached password list:</translation>
+    </message>
+    <message>
+        <source>none (not checked)</source>
+        <translation>none (not checked)</translation>
+    </message>
+    <message>
+        <source>Choose the list of breached password hashes</source>
+        <translation>Choose the list of breached password hashes</translation>
+    </message>
+    <message>
+        <source>Check without the list</source>
+        <translation>Check without the list</translation>
+    </message>
+    <message>
+        <source>Check the passwords</source>
+        <translation>Check the passwords</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Detail</source>
+        <translation>Detail</translation>
+    </message>
+    <message>
+        <source>Select the list of breached password hashes</source>
+        <translation>Select the list of breached password hashes</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt);;All files (*)</source>
+        <translation>Text files (*.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Checking the passwords…</source>
+        <translation>Checking the passwords…</translation>
+    </message>
+    <message>
+        <source>The check was cancelled.</source>
+        <translation>The check was cancelled.</translation>
+    </message>
+    <message>
+        <source>The check failed: %1</source>
+        <translation>The check failed: %1</translation>
+    </message>
+    <message>
+        <source>Weak passwords: %1</source>
+        <translation>Weak passwords: %1</translation>
+    </message>
+    <message>
+        <source>Reused passwords: %1</source>
+        <translation>Reused passwords: %1</translation>
+    </message>
+    <message>
+        <source>Records not changed for a year: %1</source>
+        <translation>Records not changed for a year: %1</translation>
+    </message>
+    <message>
+        <source>Breached passwords: %1</source>
+        <translation>Breached passwords: %1</translation>
+    </message>
+    <message>
+        <source>Breached passwords: not checked</source>
+        <translation>Breached passwords: not checked</translation>
+    </message>
+    <message>
+        <source>%1 records checked, %2 of them with a password.</source>
+        <translation>%1 records checked, %2 of them with a password.</translation>
+    </message>
+    <message>
+        <source>The record is no longer in the vault.</source>
+        <translation>The record is no longer in the vault.</translation>
+    </message>
 </context>
 <context>
     <name>karvel::HttpTransfer</name>
@@ -1455,6 +1536,10 @@ Security options:<byte value="xd"/>
     <message>
         <source>Karvel - ver. </source>
         <translation>Karvel - ver. </translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1679,6 +1764,10 @@ Security options:<byte value="xd"/>
         <source>Error query the table - </source>
         <translation>Error query the table - </translation>
     </message>
+    <message>
+        <source>Password health</source>
+        <translation>Password health</translation>
+    </message>
 </context>
 <context>
     <name>karvel::SqlConsolePage</name>
@@ -1853,6 +1942,102 @@ Security options:<byte value="xd"/>
         <source>Server found at IP %1</source>
         <translation>Server found at IP %1</translation>
     </message>
+    <message>
+        <source>Secure port:</source>
+        <translation>Secure port:</translation>
+    </message>
+    <message>
+        <source>Secure only: keep the plain port closed (no phone sync)</source>
+        <translation>Secure only: keep the plain port closed (no phone sync)</translation>
+    </message>
+    <message>
+        <source>Pair a new computer</source>
+        <translation>Pair a new computer</translation>
+    </message>
+    <message>
+        <source>Withdraw the code</source>
+        <translation>Withdraw the code</translation>
+    </message>
+    <message>
+        <source>Pair with a computer (address, port, code):</source>
+        <translation>Pair with a computer (address, port, code):</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Pair with a computer</source>
+        <translation>Pair with a computer</translation>
+    </message>
+    <message>
+        <source>Paired computers:</source>
+        <translation>Paired computers:</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Sync</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>Forget</translation>
+    </message>
+    <message>
+        <source>Reset identity</source>
+        <translation>Reset identity</translation>
+    </message>
+    <message>
+        <source>Server: the plain port is closed; only paired computers sync.</source>
+        <translation>Server: the plain port is closed; only paired computers sync.</translation>
+    </message>
+    <message>
+        <source>Client: encrypted sync with &quot;%1&quot; (key %2) at %3 port %4.</source>
+        <translation>Client: encrypted sync with &quot;%1&quot; (key %2) at %3 port %4.</translation>
+    </message>
+    <message>
+        <source>Client: not encrypted: %1 is not a paired computer, the records cross the network in clear.</source>
+        <translation>Client: not encrypted: %1 is not a paired computer, the records cross the network in clear.</translation>
+    </message>
+    <message>
+        <source>Forget this computer and pair again?</source>
+        <translation>Forget this computer and pair again?</translation>
+    </message>
+    <message>
+        <source>Forgotten: pair that computer again with a new code.</source>
+        <translation>Forgotten: pair that computer again with a new code.</translation>
+    </message>
+    <message>
+        <source>This computer: &quot;%1&quot;, key %2</source>
+        <translation>This computer: &quot;%1&quot;, key %2</translation>
+    </message>
+    <message>
+        <source>Forget %1? Syncing with that computer will need a new pairing.</source>
+        <translation>Forget %1? Syncing with that computer will need a new pairing.</translation>
+    </message>
+    <message>
+        <source>Make a new key for this computer? Every pairing is forgotten, and each computer must be paired again.</source>
+        <translation>Make a new key for this computer? Every pairing is forgotten, and each computer must be paired again.</translation>
+    </message>
+    <message>
+        <source>Could not listen on port %1: %2</source>
+        <translation>Could not listen on port %1: %2</translation>
+    </message>
+    <message>
+        <source>Type this code on the other computer, nowhere else (%1 left). This computer: &quot;%2&quot;, address %3, port %4.</source>
+        <translation>Type this code on the other computer, nowhere else (%1 left). This computer: &quot;%2&quot;, address %3, port %4.</translation>
+    </message>
+    <message>
+        <source>A pairing code is six digits</source>
+        <translation>A pairing code is six digits</translation>
+    </message>
 </context>
 <context>
     <name>karvel::UpdatePage</name>
@@ -1922,6 +2107,68 @@ Security options:<byte value="xd"/>
     <message>
         <source>Failed to start %1</source>
         <translation>Failed to start %1</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::pairing::PairingHost</name>
+    <message>
+        <source>The code did not match (%1 tries left)</source>
+        <translation>The code did not match (%1 tries left)</translation>
+    </message>
+    <message>
+        <source>The code did not match</source>
+        <translation>The code did not match</translation>
+    </message>
+    <message>
+        <source>The code expired</source>
+        <translation>The code expired</translation>
+    </message>
+    <message>
+        <source>The code was voided after three wrong tries</source>
+        <translation>The code was voided after three wrong tries</translation>
+    </message>
+    <message>
+        <source>The code was withdrawn</source>
+        <translation>The code was withdrawn</translation>
+    </message>
+    <message>
+        <source>Another computer is pairing with that code right now</source>
+        <translation>Another computer is pairing with that code right now</translation>
+    </message>
+    <message>
+        <source>The other computer speaks another version of the pairing exchange</source>
+        <translation>The other computer speaks another version of the pairing exchange</translation>
+    </message>
+    <message>
+        <source>The other computer broke off the pairing exchange</source>
+        <translation>The other computer broke off the pairing exchange</translation>
+    </message>
+    <message>
+        <source>The connection ended before the pairing did</source>
+        <translation>The connection ended before the pairing did</translation>
+    </message>
+    <message>
+        <source>The other computer stopped answering</source>
+        <translation>The other computer stopped answering</translation>
+    </message>
+    <message>
+        <source>The pairing failed</source>
+        <translation>The pairing failed</translation>
+    </message>
+    <message>
+        <source>Paired with &quot;%1&quot;, key %2</source>
+        <translation>Paired with &quot;%1&quot;, key %2</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::pairing::PairingJoin</name>
+    <message>
+        <source>Could not reach %1 port %2: %3</source>
+        <translation>Could not reach %1 port %2: %3</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>no answer</translation>
     </message>
 </context>
 </TS>

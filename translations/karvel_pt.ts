@@ -457,54 +457,6 @@
         <translation>comando desconhecido %1</translation>
     </message>
     <message>
-        <source>The code did not match (%1 tries left)</source>
-        <translation>O código não coincide (restam %1 tentativas)</translation>
-    </message>
-    <message>
-        <source>The code did not match</source>
-        <translation>O código não coincide</translation>
-    </message>
-    <message>
-        <source>The code expired</source>
-        <translation>O código expirou</translation>
-    </message>
-    <message>
-        <source>The code was voided after three wrong tries</source>
-        <translation>O código foi anulado após três tentativas erradas</translation>
-    </message>
-    <message>
-        <source>The code was withdrawn</source>
-        <translation>O código foi retirado</translation>
-    </message>
-    <message>
-        <source>Another computer is pairing with that code right now</source>
-        <translation>Outro computador está a emparelhar com esse código neste momento</translation>
-    </message>
-    <message>
-        <source>The other computer speaks another version of the pairing exchange</source>
-        <translation>O outro computador usa outra versão da troca de emparelhamento</translation>
-    </message>
-    <message>
-        <source>The other computer broke off the pairing exchange</source>
-        <translation>O outro computador interrompeu a troca de emparelhamento</translation>
-    </message>
-    <message>
-        <source>The connection ended before the pairing did</source>
-        <translation>A ligação terminou antes do emparelhamento</translation>
-    </message>
-    <message>
-        <source>The other computer stopped answering</source>
-        <translation>O outro computador deixou de responder</translation>
-    </message>
-    <message>
-        <source>The pairing failed</source>
-        <translation>O emparelhamento falhou</translation>
-    </message>
-    <message>
-        <source>Paired with &quot;%1&quot;, key %2</source>
-        <translation>Emparelhado com &quot;%1&quot;, chave %2</translation>
-    </message>
-    <message>
         <source>Could not listen on port %1: %2</source>
         <translation>Não foi possível escutar na porta %1: %2</translation>
     </message>
@@ -523,14 +475,6 @@
     <message>
         <source>A pairing code is six digits</source>
         <translation>Um código de emparelhamento tem seis algarismos</translation>
-    </message>
-    <message>
-        <source>no answer</source>
-        <translation>sem resposta</translation>
-    </message>
-    <message>
-        <source>Could not reach %1 port %2: %3</source>
-        <translation>Não foi possível contactar %1 na porta %2: %3</translation>
     </message>
     <message>
         <source>pair --show-code takes no HOST</source>
@@ -580,6 +524,14 @@
         <source>TOTP failed: </source>
         <translation>Falha no código de uso único: </translation>
     </message>
+    <message>
+        <source>--allow and --allow-any concern the plain listener, not --secure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No paired computer has the address or name %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -613,6 +565,22 @@
     <message>
         <source>Write timed out.</source>
         <translation>Tempo limite de escrita esgotado.</translation>
+    </message>
+    <message>
+        <source>The secure connection failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The secure connection timed out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The secure connection failed: not TLS 1.3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No TLS policy</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -905,6 +873,17 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     </message>
 </context>
 <context>
+    <name>SecureSync</name>
+    <message>
+        <source>none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; presented a different key (paired %2, now %3). Nothing was sent. If Karvel was reinstalled there, forget this computer and pair again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SyncClient</name>
     <message>
         <source>Not connected.</source>
@@ -1091,6 +1070,17 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     <message>
         <source>#ERROR - An error occurred while receiving the records</source>
         <translation>#ERRO - Ocorreu um erro ao receber os registos</translation>
+    </message>
+</context>
+<context>
+    <name>Text</name>
+    <message>
+        <source>no certificate presented</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>key %1 is not paired</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1289,6 +1279,97 @@ Versão remota: %2<byte value="xd"/>
         <source>Could not open the URL: </source>
         <translation>Não foi possível abrir o URL: </translation>
     </message>
+    <message>
+        <source>%1 s left</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>karvel::HealthPage</name>
+    <message>
+        <source>Password health</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Breached password list:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>none (not checked)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the list of breached password hashes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check without the list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check the passwords</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Detail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the list of breached password hashes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text files (*.txt);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking the passwords…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The check was cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The check failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weak passwords: %1</source>
+        <translation type="unfinished">Palavras-passe fracas: %1</translation>
+    </message>
+    <message>
+        <source>Reused passwords: %1</source>
+        <translation type="unfinished">Palavras-passe repetidas: %1</translation>
+    </message>
+    <message>
+        <source>Records not changed for a year: %1</source>
+        <translation type="unfinished">Registos sem alterações há um ano: %1</translation>
+    </message>
+    <message>
+        <source>Breached passwords: %1</source>
+        <translation type="unfinished">Palavras-passe divulgadas: %1</translation>
+    </message>
+    <message>
+        <source>Breached passwords: not checked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 records checked, %2 of them with a password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The record is no longer in the vault.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>karvel::HttpTransfer</name>
@@ -1455,6 +1536,10 @@ Opções de segurança:<byte value="xd"/>
     <message>
         <source>Karvel - ver. </source>
         <translation>Karvel - ver. </translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">Cancelar</translation>
     </message>
 </context>
 <context>
@@ -1679,6 +1764,10 @@ Opções de segurança:<byte value="xd"/>
         <source>Error query the table - </source>
         <translation>Erro ao consultar a tabela - </translation>
     </message>
+    <message>
+        <source>Password health</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>karvel::SqlConsolePage</name>
@@ -1853,6 +1942,102 @@ Opções de segurança:<byte value="xd"/>
         <source>Server found at IP %1</source>
         <translation>Servidor encontrado no IP %1</translation>
     </message>
+    <message>
+        <source>Secure port:</source>
+        <translation>Porta segura:</translation>
+    </message>
+    <message>
+        <source>Secure only: keep the plain port closed (no phone sync)</source>
+        <translation>Só seguro: manter fechada a porta sem cifra (sem sincronização com o telemóvel)</translation>
+    </message>
+    <message>
+        <source>Pair a new computer</source>
+        <translation>Emparelhar um novo computador</translation>
+    </message>
+    <message>
+        <source>Withdraw the code</source>
+        <translation>Retirar o código</translation>
+    </message>
+    <message>
+        <source>Pair with a computer (address, port, code):</source>
+        <translation>Emparelhar com um computador (endereço, porta, código):</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Endereço</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Porta</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Código</translation>
+    </message>
+    <message>
+        <source>Pair with a computer</source>
+        <translation>Emparelhar com um computador</translation>
+    </message>
+    <message>
+        <source>Paired computers:</source>
+        <translation>Computadores emparelhados:</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Sincronizar</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>Esquecer</translation>
+    </message>
+    <message>
+        <source>Reset identity</source>
+        <translation>Repor a identidade</translation>
+    </message>
+    <message>
+        <source>Server: the plain port is closed; only paired computers sync.</source>
+        <translation>Servidor: a porta sem cifra está fechada; só os computadores emparelhados sincronizam.</translation>
+    </message>
+    <message>
+        <source>Client: encrypted sync with &quot;%1&quot; (key %2) at %3 port %4.</source>
+        <translation>Cliente: sincronização cifrada com &quot;%1&quot; (chave %2) em %3, porta %4.</translation>
+    </message>
+    <message>
+        <source>Client: not encrypted: %1 is not a paired computer, the records cross the network in clear.</source>
+        <translation>Cliente: sem cifra: %1 não é um computador emparelhado, os registos atravessam a rede em claro.</translation>
+    </message>
+    <message>
+        <source>Forget this computer and pair again?</source>
+        <translation>Esquecer este computador e emparelhar de novo?</translation>
+    </message>
+    <message>
+        <source>Forgotten: pair that computer again with a new code.</source>
+        <translation>Esquecido: emparelhe de novo esse computador com um novo código.</translation>
+    </message>
+    <message>
+        <source>This computer: &quot;%1&quot;, key %2</source>
+        <translation>Este computador: &quot;%1&quot;, chave %2</translation>
+    </message>
+    <message>
+        <source>Forget %1? Syncing with that computer will need a new pairing.</source>
+        <translation>Esquecer %1? Sincronizar com esse computador exigirá um novo emparelhamento.</translation>
+    </message>
+    <message>
+        <source>Make a new key for this computer? Every pairing is forgotten, and each computer must be paired again.</source>
+        <translation>Criar uma nova chave para este computador? Todos os emparelhamentos são esquecidos e cada computador terá de ser emparelhado de novo.</translation>
+    </message>
+    <message>
+        <source>Could not listen on port %1: %2</source>
+        <translation>Não foi possível escutar na porta %1: %2</translation>
+    </message>
+    <message>
+        <source>Type this code on the other computer, nowhere else (%1 left). This computer: &quot;%2&quot;, address %3, port %4.</source>
+        <translation>Escreva este código no outro computador e em nenhum outro lado (faltam %1). Este computador: &quot;%2&quot;, endereço %3, porta %4.</translation>
+    </message>
+    <message>
+        <source>A pairing code is six digits</source>
+        <translation>Um código de emparelhamento tem seis algarismos</translation>
+    </message>
 </context>
 <context>
     <name>karvel::UpdatePage</name>
@@ -1922,6 +2107,68 @@ Opções de segurança:<byte value="xd"/>
     <message>
         <source>Failed to start %1</source>
         <translation>Não foi possível iniciar %1</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::pairing::PairingHost</name>
+    <message>
+        <source>The code did not match (%1 tries left)</source>
+        <translation>O código não coincide (restam %1 tentativas)</translation>
+    </message>
+    <message>
+        <source>The code did not match</source>
+        <translation>O código não coincide</translation>
+    </message>
+    <message>
+        <source>The code expired</source>
+        <translation>O código expirou</translation>
+    </message>
+    <message>
+        <source>The code was voided after three wrong tries</source>
+        <translation>O código foi anulado após três tentativas erradas</translation>
+    </message>
+    <message>
+        <source>The code was withdrawn</source>
+        <translation>O código foi retirado</translation>
+    </message>
+    <message>
+        <source>Another computer is pairing with that code right now</source>
+        <translation>Outro computador está a emparelhar com esse código neste momento</translation>
+    </message>
+    <message>
+        <source>The other computer speaks another version of the pairing exchange</source>
+        <translation>O outro computador usa outra versão da troca de emparelhamento</translation>
+    </message>
+    <message>
+        <source>The other computer broke off the pairing exchange</source>
+        <translation>O outro computador interrompeu a troca de emparelhamento</translation>
+    </message>
+    <message>
+        <source>The connection ended before the pairing did</source>
+        <translation>A ligação terminou antes do emparelhamento</translation>
+    </message>
+    <message>
+        <source>The other computer stopped answering</source>
+        <translation>O outro computador deixou de responder</translation>
+    </message>
+    <message>
+        <source>The pairing failed</source>
+        <translation>O emparelhamento falhou</translation>
+    </message>
+    <message>
+        <source>Paired with &quot;%1&quot;, key %2</source>
+        <translation>Emparelhado com &quot;%1&quot;, chave %2</translation>
+    </message>
+</context>
+<context>
+    <name>karvel::pairing::PairingJoin</name>
+    <message>
+        <source>Could not reach %1 port %2: %3</source>
+        <translation>Não foi possível contactar %1 na porta %2: %3</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>sem resposta</translation>
     </message>
 </context>
 </TS>
