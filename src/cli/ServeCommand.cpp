@@ -8,6 +8,7 @@
 
 #include "cli/CliContext.h"
 #include "cli/StderrLog.h"
+#include "pairing/SecureSync.h"
 #include "sync/AddressFilter.h"
 #include "sync/Protocol.h"
 #include "sync/SyncServer.h"
@@ -40,9 +41,15 @@ int runServe(CliContext& ctx, const QStringList& givenArgs) {
         if (!allowed) allowed.emplace();
         allowed->add(*block);
     }
-    const ParsedArgs parsed = parseArgs(args, {QStringLiteral("--port"), QStringLiteral("--bind")},
-                                        {QStringLiteral("--debug"), QStringLiteral("--allow-any")});
+    const ParsedArgs parsed = parseArgs(
+        args, {QStringLiteral("--port"), QStringLiteral("--bind")},
+        {QStringLiteral("--debug"), QStringLiteral("--allow-any"), QStringLiteral("--secure")});
     const bool allowAny = parsed.flags.contains(QStringLiteral("--allow-any"));
+    const bool secure = parsed.flags.contains(QStringLiteral("--secure"));
+    if (parsed.error.isEmpty() && secure && (allowAny || allowed)) {
+        printError(Text::tr("--allow and --allow-any concern the plain listener, not --secure"));
+        return kUsage;
+    }
     if (parsed.error.isEmpty() && allowAny && allowed) {
         printError(Text::tr("--allow and --allow-any exclude each other"));
         return kUsage;
@@ -52,8 +59,10 @@ int runServe(CliContext& ctx, const QStringList& givenArgs) {
                                           : parsed.error);
         return kUsage;
     }
+    const quint16 defaultPort =
+        secure ? sync::securePortFor(sync::kDefaultSyncPort) : sync::kDefaultSyncPort;
     const QString portText =
-        parsed.values.value(QStringLiteral("--port"), QString::number(sync::kDefaultSyncPort));
+        parsed.values.value(QStringLiteral("--port"), QString::number(defaultPort));
     const quint16 port = sync::portFromText(portText);
     const std::optional<QHostAddress> address = listenAddress(parsed);
     if (!address) return kUsage;
@@ -72,7 +81,10 @@ int runServe(CliContext& ctx, const QStringList& givenArgs) {
 
     sync::SyncState state;
     sync::SyncServer server(ctx.db, state, {log, log, {}, {}});
-    if (!allowAny) {
+    if (secure) {
+        // A paired computer's key is its admission; no address filter and no question.
+        server.setTls(pairing::secureServerPolicy(ctx.db));
+    } else if (!allowAny) {
         if (!allowed) {
             allowed = sync::AddressFilter::loopback();
             printError(
@@ -97,6 +109,8 @@ const CommandRegistrar registrar(
     {"serve", "run the sync server until interrupted",
      "usage: karvel-cli [--vault PATH] [--password-stdin] [--debug] serve [--port N]\n"
      "                  [--bind ADDRESS] [--allow ADDR]... [--allow-any] [--debug]\n"
+     "       karvel-cli [--vault PATH] [--password-stdin] [--debug] serve --secure [--port N]\n"
+     "                  [--bind ADDRESS] [--debug]\n"
      "Opens the vault and answers sync clients (the phone app or another Karvel) on\n"
      "port N (default 50001) of every local IPv4 address, or of ADDRESS only. Prints\n"
      "\"listening on port N\" once connections are accepted; log lines go to standard\n"
@@ -106,7 +120,11 @@ const CommandRegistrar registrar(
      "address or CIDR block (repeatable; replaces the loopback default) or --allow-any\n"
      "lets every address in. A connection from any other address is closed before\n"
      "its first reply. The protocol has no authentication and no encryption: every\n"
-     "allowed host can read and offer records while it runs.",
+     "allowed host can read and offer records while it runs.\n"
+     "With --secure, runs the secure listener only, on port N (default 50002): TLS 1.3\n"
+     "with both certificates checked against the paired computers' pins before the\n"
+     "first line (see karvel-cli pair); a paired key is the admission, from any\n"
+     "address, so --allow and --allow-any do not combine with it.",
      runServe});
 
 }  // namespace

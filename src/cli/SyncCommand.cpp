@@ -3,6 +3,7 @@
 #include "cli/CliContext.h"
 #include "cli/ProgressLine.h"
 #include "cli/StderrLog.h"
+#include "pairing/SecureSync.h"
 #include "sync/Discovery.h"
 #include "sync/Protocol.h"
 #include "sync/SyncClient.h"
@@ -21,20 +22,34 @@ QString forTerminal(QString text) {
 }
 
 int runSync(CliContext& ctx, const QStringList& args) {
-    const ParsedArgs parsed = parseArgs(args, {QStringLiteral("--port")}, {});
+    const ParsedArgs parsed =
+        parseArgs(args, {QStringLiteral("--port")}, {QStringLiteral("--secure")});
     if (!parsed.error.isEmpty() || parsed.positionals.size() != 1) {
         printError(parsed.error.isEmpty() ? Text::tr("sync takes one HOST") : parsed.error);
         return kUsage;
     }
-    const QString host = parsed.positionals.first();
+    const bool secure = parsed.flags.contains(QStringLiteral("--secure"));
+    QString host = parsed.positionals.first();
+    const quint16 defaultPort =
+        secure ? sync::securePortFor(sync::kDefaultSyncPort) : sync::kDefaultSyncPort;
     const QString portText =
-        parsed.values.value(QStringLiteral("--port"), QString::number(sync::kDefaultSyncPort));
-    if (!sync::IsValidIPv4(host)) {
+        parsed.values.value(QStringLiteral("--port"), QString::number(defaultPort));
+    if (!secure && !sync::IsValidIPv4(host)) {
         printError(Text::tr("Invalid IP"));
         return kFailure;
     }
     const quint16 port = sync::portFromText(portText);
     ctx.openVault();
+    // A paired computer is reached over its secure port only; HOST names it by address or name.
+    std::optional<pairing::Peer> peer;
+    if (secure) {
+        peer = pairing::findPeerByAddressOrName(ctx.db, host);
+        if (!peer) {
+            printError(Text::tr("No paired computer has the address or name %1").arg(host));
+            return kFailure;
+        }
+        if (!sync::IsValidIPv4(host)) host = peer->address;
+    }
 
     const LogSink log = threadSafeStderrLog(ctx.debug);
     sync::SyncState state;
@@ -50,13 +65,19 @@ int runSync(CliContext& ctx, const QStringList& args) {
                               [&receiving] { receiving.step(); }};
     sync::SyncClient client(ctx.db, state, events);
 
-    if (!sync::Check4Server(host, port, log)) {
+    if (!peer && !sync::Check4Server(host, port, log)) {
         printError(Text::tr("Server not found at IP: %1").arg(host));
         return kFailure;
     }
-    const sync::FullSyncResult result = client.fullSync(host, portText);
+    const sync::FullSyncResult result =
+        peer ? pairing::secureFullSync(ctx.db, client, *peer, host, port)
+             : client.fullSync(host, portText);
     sending.finish();
     receiving.finish();
+    if (result.keyRefused) {
+        printError(result.connectError);
+        return kFailure;
+    }
     if (result.outcome != sync::FullSyncResult::Outcome::Synced) {
         printError(Text::tr("Could not connect to the server"));
         return kFailure;
@@ -74,11 +95,17 @@ int runSync(CliContext& ctx, const QStringList& args) {
 const CommandRegistrar registrar(
     {"sync", "synchronise the vault with a sync server",
      "usage: karvel-cli [--vault PATH] [--password-stdin] [--debug] sync HOST [--port N]\n"
+     "       karvel-cli [--vault PATH] [--password-stdin] [--debug] sync --secure HOST\n"
+     "                  [--port N]\n"
      "Offers every record of the vault to the sync server at the IPv4 address HOST,\n"
      "port N (default 50001), then merges every record of the server, the later\n"
      "update winning. Prints the summary of both directions. Ends with status 1 when\n"
      "no connection was made, a direction ended with an error or a received record\n"
-     "could not be merged.",
+     "could not be merged.\n"
+     "With --secure, HOST is a paired computer (its last address or its name) and the\n"
+     "sync runs over TLS 1.3 to its secure listener, port N (default 50002), never\n"
+     "over the plain protocol; a key other than the paired one is refused before the\n"
+     "first line and ends with status 1.",
      runSync});
 
 }  // namespace

@@ -47,6 +47,16 @@ sync::TlsPolicy secureClientPolicy(Database& db, const Peer& peer) {
             }};
 }
 
+sync::FullSyncResult secureFullSync(Database& db, sync::SyncClient& client, const Peer& peer,
+                                    const QString& host, quint16 port,
+                                    const std::atomic<bool>* cancel) {
+    client.setTls(secureClientPolicy(db, peer));
+    sync::FullSyncResult result = client.fullSync(host, QString::number(port), cancel);
+    if (result.outcome == sync::FullSyncResult::Outcome::Synced)
+        setPeerAddress(db, peer.pin, host, port);
+    return result;
+}
+
 QString keyChangedMessage(const Peer& peer, const QByteArray& presentedPin) {
     const QString presented =
         presentedPin.isEmpty() ? Text::tr("none") : shortFingerprint(presentedPin);

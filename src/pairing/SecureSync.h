@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <optional>
 
 #include "pairing/PeerStore.h"
+#include "sync/SyncClient.h"
 #include "sync/TlsPolicy.h"
 
 namespace karvel {
@@ -21,6 +23,13 @@ sync::TlsPolicy secureServerPolicy(Database& db);
 // TLS 1.3 only, and only that computer's pinned key accepted. Any other key is refused with a
 // message that names the paired and the presented fingerprints.
 sync::TlsPolicy secureClientPolicy(Database& db, const Peer& peer);
+
+// A whole sync with a paired computer at host:port (its secure listener), over TLS with
+// secureClientPolicy and never over the plain protocol; the client keeps that policy afterwards.
+// After a sync that ran, the address and port are recorded as the computer's last ones.
+sync::FullSyncResult secureFullSync(Database& db, sync::SyncClient& client, const Peer& peer,
+                                    const QString& host, quint16 port,
+                                    const std::atomic<bool>* cancel = nullptr);
 
 // The refusal a client reports when a paired computer presents another key.
 QString keyChangedMessage(const Peer& peer, const QByteArray& presentedPin);

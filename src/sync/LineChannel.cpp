@@ -20,6 +20,8 @@ struct Text {
 
 // The longest a blocking wait runs before the cancel and stop flags are looked at again.
 constexpr int kSliceMs = 50;
+// The most a refusal waits for its closing alert to leave.
+constexpr int kRefusalCloseMs = 250;
 // Lines queued beyond this many bytes are pushed out before more are added.
 constexpr qint64 kFlushThreshold = 64 * 1024;
 // Qt reads no further ahead than this, so a peer cannot make the buffer grow without bound.
@@ -71,6 +73,10 @@ void completeHandshake(QSslSocket& socket, const TlsPolicy& policy, int timeoutM
     const QString refusal =
         policy.verdict ? policy.verdict(socket.peerCertificate()) : Text::tr("No TLS policy");
     if (!refusal.isEmpty()) {
+        // A closing alert, not a reset, so that the other side reads no more than the refusal.
+        socket.disconnectFromHost();
+        if (socket.state() != QAbstractSocket::UnconnectedState)
+            socket.waitForDisconnected(kRefusalCloseMs);
         socket.abort();
         throw KeyRefused(refusal);
     }

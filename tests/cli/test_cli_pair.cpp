@@ -30,45 +30,59 @@ QStringList peerLines(const TestVault& vault) {
     return r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// A running `karvel-cli pair --show-code` on a port of the system's choosing.
-class ShowCode {
+// A karvel-cli command that runs until it is done or killed, and prints "listening on port N"
+// first.
+class Running {
   public:
-    explicit ShowCode(const TestVault& vault) {
+    Running(const TestVault& vault, const QStringList& args) {
         process_.setProcessEnvironment(vault.environment());
-        process_.start(
-            qEnvironmentVariable("KARVEL_CLI"),
-            {QStringLiteral("--password-stdin"), QStringLiteral("pair"),
-             QStringLiteral("--show-code"), QStringLiteral("--port"), QStringLiteral("0"),
-             QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
+        process_.start(qEnvironmentVariable("KARVEL_CLI"),
+                       QStringList{QStringLiteral("--password-stdin")} + args);
         process_.write(kPasswordLine);
         process_.closeWriteChannel();
         const QString listening = readLine();
         if (listening.startsWith(QLatin1String("listening on port ")))
             port_ = listening.mid(18).toUShort();
-        code_ = readLine();
     }
-    ~ShowCode() {
+    ~Running() {
         if (process_.state() != QProcess::NotRunning) {
             process_.kill();
             process_.waitForFinished();
         }
     }
     QString portText() const { return QString::number(port_); }
-    const QString& code() const { return code_; }
     int wait() {
         if (!process_.waitForFinished(kWaitMs * 2)) return -2;
         return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
     }
+    // Ends it the way a user at the terminal would.
+    int interrupt() {
+        process_.terminate();
+        return wait();
+    }
     QString err() { return QString::fromUtf8(process_.readAllStandardError()); }
-
-  private:
     QString readLine() {
         while (!process_.canReadLine() && process_.waitForReadyRead(kWaitMs)) {
         }
         return QString::fromUtf8(process_.readLine()).trimmed();
     }
+
+  private:
     QProcess process_;
     quint16 port_ = 0;
+};
+
+// A running `karvel-cli pair --show-code` on a port of the system's choosing.
+class ShowCode : public Running {
+  public:
+    explicit ShowCode(const TestVault& vault)
+        : Running(vault,
+                  {QStringLiteral("pair"), QStringLiteral("--show-code"), QStringLiteral("--port"),
+                   QStringLiteral("0"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1")}),
+          code_(readLine()) {}
+    const QString& code() const { return code_; }
+
+  private:
     QString code_;
 };
 
@@ -92,6 +106,7 @@ class TestCliPair : public QObject {
     void pairsAndBothListTheOther();
     void wrongCodesStoreNothingAndSpendTheCode();
     void forgetAndResetIdentity();
+    void secureServeAndSyncConverge();
     void usageErrors_data();
     void usageErrors();
 };
@@ -185,6 +200,53 @@ void TestCliPair::forgetAndResetIdentity() {
     QVERIFY(peerLines(home).isEmpty());
 }
 
+void TestCliPair::secureServeAndSyncConverge() {
+    TestVault home;
+    TestVault office;
+    for (const TestVault* vault : {&home, &office}) {
+        Database db;
+        vault->create(db);
+        db.exec(QStringLiteral("INSERT INTO vault (guid, updated_at, notes) VALUES (?, ?, ?)"),
+                {QStringLiteral("{guid-of-%1}").arg(vault == &home ? 1 : 2),
+                 QStringLiteral("2025-01-01 10:00:00"), QStringLiteral("secret")});
+    }
+    {
+        ShowCode shower(home);
+        QCOMPARE(join(office, shower, shower.code()).exitCode, 0);
+        QCOMPARE(shower.wait(), 0);
+    }
+    const QString homeName = peerLines(office).first().split(QLatin1Char('\t')).at(0);
+    Running server(home,
+                   {QStringLiteral("serve"), QStringLiteral("--secure"), QStringLiteral("--port"),
+                    QStringLiteral("0"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
+    QVERIFY(server.portText() != QLatin1String("0"));
+
+    // Office names home by its name; the address is the one recorded at pairing.
+    const CliResult synced =
+        runCli(office,
+               {QStringLiteral("--password-stdin"), QStringLiteral("sync"),
+                QStringLiteral("--secure"), homeName, QStringLiteral("--port"), server.portText()},
+               kPasswordLine);
+    QVERIFY2(synced.exitCode == 0, qPrintable(synced.err));
+    QCOMPARE(server.interrupt(), 0);
+    for (const TestVault* vault : {&home, &office}) {
+        Database db;
+        db.setConnection(vault->databasePath(), kPassword);
+        QCOMPARE(db.query(QStringLiteral("SELECT count(*) FROM vault")).rows.first().first(),
+                 QVariant(2));
+    }
+    QCOMPARE(peerLines(home).size(), 1);
+    QCOMPARE(peerLines(office).first().split(QLatin1Char('\t')).at(3), server.portText());
+
+    // A computer that is not paired is never tried: one line, status 1.
+    const CliResult unknown = runCli(office,
+                                     {QStringLiteral("--password-stdin"), QStringLiteral("sync"),
+                                      QStringLiteral("--secure"), QStringLiteral("127.0.0.9")},
+                                     kPasswordLine);
+    QCOMPARE(unknown.exitCode, 1);
+    QCOMPARE(unknown.err.count(QLatin1Char('\n')), 1);
+}
+
 void TestCliPair::usageErrors_data() {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("no host") << QStringList{QStringLiteral("pair")};
@@ -199,6 +261,13 @@ void TestCliPair::usageErrors_data() {
         << QStringList{QStringLiteral("peers"), QStringLiteral("--forget"), QStringLiteral("x"),
                        QStringLiteral("--reset-identity")};
     QTest::newRow("peers positional") << QStringList{QStringLiteral("peers"), QStringLiteral("x")};
+    QTest::newRow("secure serve with --allow-any") << QStringList{
+        QStringLiteral("serve"), QStringLiteral("--secure"), QStringLiteral("--allow-any")};
+    QTest::newRow("secure serve with --allow")
+        << QStringList{QStringLiteral("serve"), QStringLiteral("--allow"),
+                       QStringLiteral("127.0.0.1"), QStringLiteral("--secure")};
+    QTest::newRow("secure sync without a host")
+        << QStringList{QStringLiteral("sync"), QStringLiteral("--secure")};
 }
 
 void TestCliPair::usageErrors() {
