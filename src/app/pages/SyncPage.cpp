@@ -1067,11 +1067,17 @@ void SyncPage::B_Reset_IdentityClick() {
     }
     try {
         pairing::resetIdentity(nav_.ctx().db);
+        // A running secure listener presents the new key from now on.
+        if (secureServer_->isListening()) {
+            secureServer_->stop();
+            startSecureServer();
+        }
     } catch (const Error& e) {
         message(e.message());
     }
     refreshPeers();
     showOwnKey();
+    showServerStatus();
 }
 
 void SyncPage::B_Pair_NewClick() {
