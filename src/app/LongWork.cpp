@@ -14,8 +14,13 @@ LongWork::~LongWork() {
 }
 
 bool LongWork::start(const QString& caption, Job job) {
+    return start(caption, std::move(job), nullptr);
+}
+
+bool LongWork::start(const QString& caption, Job job, std::shared_ptr<std::atomic<bool>> cancel) {
     if (busy_) return false;
     busy_ = true;
+    cancel_ = std::move(cancel);
     progress_.done = 0;
     progress_.total = -1;
     progress_.waiting = false;
@@ -44,9 +49,14 @@ void LongWork::report(qint64 done, qint64 total) {
     });
 }
 
+void LongWork::cancel() {
+    if (cancellable()) *cancel_ = true;
+}
+
 void LongWork::end(const Finish& finish) {
     wait();
     busy_ = false;
+    cancel_.reset();
     emit finished();
     if (finish) finish();
 }

@@ -41,6 +41,13 @@ class LongWork : public QObject {
     // Runs job on the worker; caption says what is being done. False, and nothing runs, while
     // another job is busy.
     bool start(const QString& caption, Job job);
+    // A job that may be given up, for work that writes nothing: cancel() sets the flag, which the
+    // job looks at often, returning early. The lock and closing the window give such a job up
+    // instead of waiting for it.
+    bool start(const QString& caption, Job job, std::shared_ptr<std::atomic<bool>> cancel);
+    bool cancellable() const { return busy_ && cancel_ != nullptr; }
+    // Asks a cancellable job to stop; nothing for another job. Its Finish still runs.
+    void cancel();
     // Blocks until the worker has returned (the window going away).
     void wait();
 
@@ -63,6 +70,7 @@ class LongWork : public QObject {
 
     std::shared_ptr<GuiHandOff> handOff_;
     std::thread thread_;
+    std::shared_ptr<std::atomic<bool>> cancel_;
     Progress progress_;
     bool busy_ = false;
 };

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QThread>
@@ -28,6 +29,7 @@
 #include "app/StartupChecks.h"
 #include "app/Widgets.h"
 #include "app/pages/EditorPage.h"
+#include "app/pages/HealthPage.h"
 #include "app/pages/IntroPage.h"
 #include "app/pages/LoginPage.h"
 #include "app/pages/MaintenancePage.h"
@@ -90,8 +92,11 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     workCaption_ = makeLabel(workPanel_, QStringLiteral("L_Work"));
     workBar_ = new QProgressBar(workPanel_);
     workBar_->setObjectName(QStringLiteral("ProgressBar_Work"));
+    workCancel_ = new QPushButton(workPanel_);
+    workCancel_->setObjectName(QStringLiteral("B_Work_Cancel"));
     work->addWidget(workCaption_);
     work->addWidget(workBar_);
+    work->addWidget(workCancel_, 0, Qt::AlignRight);
     workPanel_->hide();
     column->addWidget(workPanel_);
     setCentralWidget(central);
@@ -110,6 +115,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     sql_ = new SqlConsolePage(nav);
     sync_ = new SyncPage(nav);
     intro_ = new IntroPage(nav);
+    health_ = new HealthPage(nav, *cursor_);
     nav.addPage(Page::Login, login_, [this] { login_->focusPassword(); });
     nav.addPage(Page::Update, update_);
     nav.addPage(Page::Main, list_, [this] { list_->focusSearch(); });
@@ -118,6 +124,7 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent) : QMainWindow(paren
     nav.addPage(Page::SQL, sql_);
     nav.addPage(Page::Sync, sync_);
     nav.addPage(Page::Intro, intro_);
+    nav.addPage(Page::Health, health_);
     connect(&nav, &Navigator::pageChanged, this, [this] { TabControl_MainChange(); });
     wirePages();
     watchLongWork();
@@ -299,7 +306,7 @@ QWidget* MainWindow::currentPage() const {
 
 void MainWindow::showPage(QWidget* page) {
     for (Page candidate : {Page::Login, Page::Update, Page::Main, Page::Edit, Page::Debug,
-                           Page::SQL, Page::Sync, Page::Intro}) {
+                           Page::SQL, Page::Sync, Page::Intro, Page::Health}) {
         if (navigator_->widget(candidate) == page) navigator_->show(candidate);
     }
 }
@@ -354,6 +361,8 @@ void MainWindow::UpdateUI(TLanguage language) {
     sql_->retranslate();
     sync_->retranslate();
     intro_->retranslate();
+    health_->retranslate();
+    workCancel_->setText(tr("Cancel"));
     Show_Versao();  // the window title
     ctx_.messages = loginMessages();
 }
@@ -416,6 +425,8 @@ void MainWindow::FormKeyUp(quint16& key) {
         sql_->Exit_Tab_SQLClick();
     } else if (page == maintenance_) {
         maintenance_->Exit_Tab_DebugClick();
+    } else if (page == health_) {
+        health_->Exit_Tab_HealthClick();
     }
     // Tab_Main, Tab_Login, Tab_Update and Tab_Intro: the key is consumed and nothing happens.
 }
@@ -472,8 +483,10 @@ void MainWindow::lockNow() {
 }
 
 void MainWindow::lockWhenWorkEnds() {
-    // Long work keeps the vault open until it ends; the lock follows it at once.
+    // Long work keeps the vault open until it ends; the lock follows it at once. Work that may be
+    // given up is given up, and so ends at once.
     if (navigator_->longWork().busy()) {
+        navigator_->longWork().cancel();
         lockAfterWork_ = true;
         return;
     }
@@ -485,6 +498,7 @@ void MainWindow::watchLongWork() {
     connect(&work, &LongWork::started, this, [this](const QString& caption) {
         workCaption_->setText(caption);
         workBar_->setRange(0, 0);
+        workCancel_->setVisible(navigator_->longWork().cancellable());
         workPanel_->show();
         tabControl_->setEnabled(false);
     });
@@ -497,6 +511,7 @@ void MainWindow::watchLongWork() {
         workBar_->setRange(0, 1000);
         workBar_->setValue(int(std::clamp<qint64>(done * 1000 / total, 0, 1000)));
     });
+    connect(workCancel_, &QPushButton::clicked, &work, &LongWork::cancel);
     connect(&work, &LongWork::finished, this, [this] {
         workPanel_->hide();
         tabControl_->setEnabled(true);
@@ -519,10 +534,16 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // The window stays until the long work ends; the panel says what it is doing.
-    if (navigator_->longWork().busy()) {
-        event->ignore();
-        return;
+    // The window stays until the long work ends; the panel says what it is doing. Work that may
+    // be given up is given up, and ends at once.
+    LongWork& work = navigator_->longWork();
+    if (work.busy()) {
+        if (!work.cancellable()) {
+            event->ignore();
+            return;
+        }
+        work.cancel();
+        work.wait();
     }
     if (QClipboard* clipboard = QApplication::clipboard()) clipboard->setText(QString());
     // The sync threads go first: a merge in progress would otherwise reopen the connection.

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QStackedWidget;
 class QTimer;
 class QGraphicsOpacityEffect;
@@ -29,6 +30,7 @@ class MaintenancePage;
 class SqlConsolePage;
 class SyncPage;
 class IntroPage;
+class HealthPage;
 class InactivityWatch;
 class SessionWatcher;
 
@@ -62,6 +64,7 @@ class MainWindow : public QMainWindow {
     SqlConsolePage* sqlConsolePage() const { return sql_; }
     SyncPage* syncPage() const { return sync_; }
     IntroPage* introPage() const { return intro_; }
+    HealthPage* healthPage() const { return health_; }
 
     // The one switch of the interface language: installs it, then every page sets its texts
     // again and the three login messages follow.
@@ -150,6 +153,8 @@ class MainWindow : public QMainWindow {
     QWidget* workPanel_ = nullptr;
     QLabel* workCaption_ = nullptr;
     QProgressBar* workBar_ = nullptr;
+    // Gives up long work that may be given up (the health report).
+    QPushButton* workCancel_ = nullptr;
     QPropertyAnimation* pressAnimation_ = nullptr;
     QPointer<QGraphicsOpacityEffect> pressEffect_;
     QObject* keyHook_ = nullptr;
@@ -162,6 +167,7 @@ class MainWindow : public QMainWindow {
     SqlConsolePage* sql_ = nullptr;
     SyncPage* sync_ = nullptr;
     IntroPage* intro_ = nullptr;
+    HealthPage* health_ = nullptr;
 };
 
 }  // namespace karvel

@@ -20,7 +20,8 @@ class GuiHandOff;
 class LongWork;
 
 // The pages of TabControl_Main.
-enum class Page { Login, Update, Main, Edit, Debug, SQL, Sync, Intro };
+enum class Page { Login, Update, Main, Edit, Debug, SQL, Sync, Intro, Health };
+inline constexpr int kPageCount = int(Page::Health) + 1;
 
 // Lists that a change of records calls to be read again (flags).
 namespace lists {
@@ -138,8 +139,8 @@ class Navigator : public QObject {
     QStackedWidget* stack_;
     std::shared_ptr<GuiHandOff> handOff_;
     LongWork* longWork_;
-    std::array<QWidget*, 8> widgets_{};
-    std::array<std::function<void()>, 8> focus_{};
+    std::array<QWidget*, kPageCount> widgets_{};
+    std::array<std::function<void()>, kPageCount> focus_{};
     Page current_ = Page::Login;
     Page lastTab_ = Page::Login;
     bool hasLastTab_ = false;

@@ -62,6 +62,7 @@ RecordListPage::RecordListPage(Navigator& nav, RecordCursor& records)
     auto* edit = makeButton(this, QStringLiteral("b_edit"), QStringLiteral("document-edit"));
     auto* sync = makeButton(this, QStringLiteral("b5_sync"), QStringLiteral("sync"));
     auto* tools = makeButton(this, QStringLiteral("B_Debug"), QStringLiteral("tools"));
+    auto* health = makeButton(this, QStringLiteral("B_Health"), QStringLiteral("check"));
     auto* help = makeButton(this, QStringLiteral("B_Help_Main"), QStringLiteral("help"));
     lockNow_ = makeButton(this, QStringLiteral("b_lock_now"), QStringLiteral("lock"));
     top->addWidget(add);
@@ -69,6 +70,7 @@ RecordListPage::RecordListPage(Navigator& nav, RecordCursor& records)
     top->addStretch();
     top->addWidget(sync);
     top->addWidget(tools);
+    top->addWidget(health);
     top->addWidget(help);
     top->addWidget(lockNow_);
     languageCombo_ = new QComboBox(this);
@@ -149,6 +151,7 @@ RecordListPage::RecordListPage(Navigator& nav, RecordCursor& records)
     connect(edit, &QToolButton::clicked, this, [this] { nav_.requestEdit(); });
     connect(sync, &QToolButton::clicked, this, [this] { nav_.show(Page::Sync); });
     connect(tools, &QToolButton::clicked, this, [this] { nav_.requestMaintenance(); });
+    connect(health, &QToolButton::clicked, this, [this] { nav_.show(Page::Health); });
     connect(lockNow_, &QToolButton::clicked, this, [this] { nav_.requestLock(); });
     connect(&nav_, &Navigator::pageChanged, this, [this](Page now) { pageChanged(int(now)); });
     // At the lock the list shows nothing; it is read from the vault again when it next shows.
@@ -192,6 +195,10 @@ void RecordListPage::retranslate() {
     // A picture button: the words are its tool tip.
     lockNow_->setToolTip(lockNow);
     lockNow_->setAccessibleName(lockNow);
+    if (auto* health = findChild<QToolButton*>(QStringLiteral("B_Health"))) {
+        health->setToolTip(tr("Password health"));
+        health->setAccessibleName(health->toolTip());
+    }
 }
 
 void RecordListPage::focusSearch() {
