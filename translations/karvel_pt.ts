@@ -526,11 +526,11 @@
     </message>
     <message>
         <source>--allow and --allow-any concern the plain listener, not --secure</source>
-        <translation type="unfinished"></translation>
+        <translation>--allow e --allow-any dizem respeito ao servidor sem cifra, não a --secure</translation>
     </message>
     <message>
         <source>No paired computer has the address or name %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nenhum computador emparelhado tem o endereço ou o nome %1</translation>
     </message>
 </context>
 <context>
@@ -568,19 +568,19 @@
     </message>
     <message>
         <source>The secure connection failed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>A ligação segura falhou: %1</translation>
     </message>
     <message>
         <source>The secure connection timed out.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo limite da ligação segura esgotado.</translation>
     </message>
     <message>
         <source>The secure connection failed: not TLS 1.3</source>
-        <translation type="unfinished"></translation>
+        <translation>A ligação segura falhou: não é TLS 1.3</translation>
     </message>
     <message>
         <source>No TLS policy</source>
-        <translation type="unfinished"></translation>
+        <translation>Sem política de TLS</translation>
     </message>
 </context>
 <context>
@@ -876,11 +876,11 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     <name>SecureSync</name>
     <message>
         <source>none</source>
-        <translation type="unfinished"></translation>
+        <translation>nenhuma</translation>
     </message>
     <message>
         <source>&quot;%1&quot; presented a different key (paired %2, now %3). Nothing was sent. If Karvel was reinstalled there, forget this computer and pair again.</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; apresentou uma chave diferente (emparelhada %2, agora %3). Nada foi enviado. Se o Karvel foi reinstalado nesse computador, esqueça este computador e emparelhe-o de novo.</translation>
     </message>
 </context>
 <context>
