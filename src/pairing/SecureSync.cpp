@@ -26,17 +26,21 @@ QSslConfiguration mutualConfiguration(const Identity& own) {
     return config;
 }
 
+// Empty when the presented key belongs to a paired computer (asked at each handshake, so that a
+// computer paired while the listener runs is let in), else why not.
+QString pairedKeyVerdict(Database& db, const QSslCertificate& presented) {
+    const QByteArray pin = pinOf(presented);
+    if (pin.isEmpty()) return Text::tr("no certificate presented");
+    if (!findPeer(db, pin)) return Text::tr("key %1 is not paired").arg(shortFingerprint(pin));
+    return {};
+}
+
 }  // namespace
 
 sync::TlsPolicy secureServerPolicy(Database& db) {
     const Identity own = loadOrCreateIdentity(db);
-    return {mutualConfiguration(own), [&db](const QSslCertificate& presented) {
-                const QByteArray pin = pinOf(presented);
-                if (pin.isEmpty()) return Text::tr("no certificate presented");
-                if (!findPeer(db, pin))
-                    return Text::tr("key %1 is not paired").arg(shortFingerprint(pin));
-                return QString();
-            }};
+    return {mutualConfiguration(own),
+            [&db](const QSslCertificate& presented) { return pairedKeyVerdict(db, presented); }};
 }
 
 sync::TlsPolicy secureClientPolicy(Database& db, const Peer& peer) {
