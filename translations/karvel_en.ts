@@ -882,6 +882,14 @@ at least 8 characters and 3 of the following conditions: uppercase, lowercase, n
         <source>&quot;%1&quot; presented a different key (paired %2, now %3). Nothing was sent. If Karvel was reinstalled there, forget this computer and pair again.</source>
         <translation>&quot;%1&quot; presented a different key (paired %2, now %3). Nothing was sent. If Karvel was reinstalled there, forget this computer and pair again.</translation>
     </message>
+    <message>
+        <source>no certificate presented</source>
+        <translation>no certificate presented</translation>
+    </message>
+    <message>
+        <source>key %1 is not paired</source>
+        <translation>key %1 is not paired</translation>
+    </message>
 </context>
 <context>
     <name>SyncClient</name>
@@ -1070,17 +1078,6 @@ at least 8 characters and 3 of the following conditions: uppercase, lowercase, n
     <message>
         <source>#ERROR - An error occurred while receiving the records</source>
         <translation>#ERROR - An error occurred while receiving the records</translation>
-    </message>
-</context>
-<context>
-    <name>Text</name>
-    <message>
-        <source>no certificate presented</source>
-        <translation>no certificate presented</translation>
-    </message>
-    <message>
-        <source>key %1 is not paired</source>
-        <translation>key %1 is not paired</translation>
     </message>
 </context>
 <context>

@@ -882,6 +882,14 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
         <source>&quot;%1&quot; presented a different key (paired %2, now %3). Nothing was sent. If Karvel was reinstalled there, forget this computer and pair again.</source>
         <translation>&quot;%1&quot; apresentou uma chave diferente (emparelhada %2, agora %3). Nada foi enviado. Se o Karvel foi reinstalado nesse computador, esqueça este computador e emparelhe-o de novo.</translation>
     </message>
+    <message>
+        <source>no certificate presented</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>key %1 is not paired</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SyncClient</name>
@@ -1070,17 +1078,6 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     <message>
         <source>#ERROR - An error occurred while receiving the records</source>
         <translation>#ERRO - Ocorreu um erro ao receber os registos</translation>
-    </message>
-</context>
-<context>
-    <name>Text</name>
-    <message>
-        <source>no certificate presented</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>key %1 is not paired</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1281,94 +1278,94 @@ Versão remota: %2<byte value="xd"/>
     </message>
     <message>
         <source>%1 s left</source>
-        <translation type="unfinished"></translation>
+        <translation>faltam %1 s</translation>
     </message>
 </context>
 <context>
     <name>karvel::HealthPage</name>
     <message>
         <source>Password health</source>
-        <translation type="unfinished"></translation>
+        <translation>Saúde das palavras-passe</translation>
     </message>
     <message>
         <source>Breached password list:</source>
-        <translation type="unfinished"></translation>
+        <translation>Lista de palavras-passe divulgadas:</translation>
     </message>
     <message>
         <source>none (not checked)</source>
-        <translation type="unfinished"></translation>
+        <translation>nenhuma (não verificadas)</translation>
     </message>
     <message>
         <source>Choose the list of breached password hashes</source>
-        <translation type="unfinished"></translation>
+        <translation>Escolher a lista de hashes de palavras-passe divulgadas</translation>
     </message>
     <message>
         <source>Check without the list</source>
-        <translation type="unfinished"></translation>
+        <translation>Verificar sem a lista</translation>
     </message>
     <message>
         <source>Check the passwords</source>
-        <translation type="unfinished"></translation>
+        <translation>Verificar as palavras-passe</translation>
     </message>
     <message>
         <source>Description</source>
-        <translation type="unfinished"></translation>
+        <translation>Descrição</translation>
     </message>
     <message>
         <source>Kind</source>
-        <translation type="unfinished"></translation>
+        <translation>Tipo</translation>
     </message>
     <message>
         <source>Detail</source>
-        <translation type="unfinished"></translation>
+        <translation>Detalhe</translation>
     </message>
     <message>
         <source>Select the list of breached password hashes</source>
-        <translation type="unfinished"></translation>
+        <translation>Selecione a lista de hashes de palavras-passe divulgadas</translation>
     </message>
     <message>
         <source>Text files (*.txt);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ficheiros de texto (*.txt);;Todos os ficheiros (*)</translation>
     </message>
     <message>
         <source>Checking the passwords…</source>
-        <translation type="unfinished"></translation>
+        <translation>A verificar as palavras-passe…</translation>
     </message>
     <message>
         <source>The check was cancelled.</source>
-        <translation type="unfinished"></translation>
+        <translation>A verificação foi cancelada.</translation>
     </message>
     <message>
         <source>The check failed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>A verificação falhou: %1</translation>
     </message>
     <message>
         <source>Weak passwords: %1</source>
-        <translation type="unfinished">Palavras-passe fracas: %1</translation>
+        <translation>Palavras-passe fracas: %1</translation>
     </message>
     <message>
         <source>Reused passwords: %1</source>
-        <translation type="unfinished">Palavras-passe repetidas: %1</translation>
+        <translation>Palavras-passe repetidas: %1</translation>
     </message>
     <message>
         <source>Records not changed for a year: %1</source>
-        <translation type="unfinished">Registos sem alterações há um ano: %1</translation>
+        <translation>Registos sem alterações há um ano: %1</translation>
     </message>
     <message>
         <source>Breached passwords: %1</source>
-        <translation type="unfinished">Palavras-passe divulgadas: %1</translation>
+        <translation>Palavras-passe divulgadas: %1</translation>
     </message>
     <message>
         <source>Breached passwords: not checked</source>
-        <translation type="unfinished"></translation>
+        <translation>Palavras-passe divulgadas: não verificadas</translation>
     </message>
     <message>
         <source>%1 records checked, %2 of them with a password.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 registos verificados, %2 deles com palavra-passe.</translation>
     </message>
     <message>
         <source>The record is no longer in the vault.</source>
-        <translation type="unfinished"></translation>
+        <translation>O registo já não está no cofre.</translation>
     </message>
 </context>
 <context>
@@ -1539,7 +1536,7 @@ Opções de segurança:<byte value="xd"/>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">Cancelar</translation>
+        <translation>Cancelar</translation>
     </message>
 </context>
 <context>
@@ -1766,7 +1763,7 @@ Opções de segurança:<byte value="xd"/>
     </message>
     <message>
         <source>Password health</source>
-        <translation type="unfinished"></translation>
+        <translation>Saúde das palavras-passe</translation>
     </message>
 </context>
 <context>
