@@ -884,11 +884,11 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     </message>
     <message>
         <source>no certificate presented</source>
-        <translation type="unfinished"></translation>
+        <translation>nenhum certificado apresentado</translation>
     </message>
     <message>
         <source>key %1 is not paired</source>
-        <translation type="unfinished"></translation>
+        <translation>a chave %1 não está emparelhada</translation>
     </message>
 </context>
 <context>
