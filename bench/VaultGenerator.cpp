@@ -107,7 +107,8 @@ QString cacheFolder() {
 QString cachedFile(const QString& name, const std::function<void(const QString& partPath)>& make) {
     const QDir folder(cacheFolder());
     const QString path = folder.filePath(name);
-    QLockFile lock(folder.filePath(QStringLiteral(".lock")));
+    // One lock a name: a slow input in the making holds up nobody who needs another.
+    QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);
     if (!lock.lock()) qFatal("cannot lock the cache folder %s", qPrintable(folder.path()));
     if (QFileInfo::exists(path)) return path;

@@ -179,15 +179,29 @@ void measureTool(benchmark::State& state, const QStringList& command,
     state.counters["list_lines"] = double(f.lines);
 }
 
-void BM_Health_KarvelCli(benchmark::State& state) {
-    const Fixture& f = fixture();
-    measureTool(state,
-                {QStringLiteral(KARVEL_CLI_PATH), "--vault", f.vault, "--password-stdin", "health",
-                 "--breached", f.breached, "--format", "csv"},
-                ",breached,seen=");
+QStringList karvelHealth(const Fixture& f, const QStringList& options) {
+    return QStringList{QStringLiteral(KARVEL_CLI_PATH),
+                       "--vault",
+                       f.vault,
+                       "--password-stdin",
+                       "health",
+                       "--format",
+                       "csv"} +
+           options;
 }
 
+void BM_Health_KarvelCli(benchmark::State& state) {
+    const Fixture& f = fixture();
+    measureTool(state, karvelHealth(f, {"--breached", f.breached}), ",breached,seen=");
+}
 BENCHMARK(BM_Health_KarvelCli)->Apply(karvel::bench::medianOfThree);
+
+// The same report without the list: the strength, reuse and age checks alone. What the list costs
+// is the difference.
+void BM_Health_KarvelCliWithoutList(benchmark::State& state) {
+    measureTool(state, karvelHealth(fixture(), {}), ",breached,seen=");
+}
+BENCHMARK(BM_Health_KarvelCliWithoutList)->Apply(karvel::bench::medianOfThree);
 
 void BM_Health_KeepassxcCliAnalyze(benchmark::State& state) {
     const Fixture& f = fixture();
