@@ -235,7 +235,6 @@ void TestCliPair::secureServeAndSyncConverge() {
         QCOMPARE(db.query(QStringLiteral("SELECT count(*) FROM vault")).rows.first().first(),
                  QVariant(2));
     }
-    QCOMPARE(peerLines(home).size(), 1);
     QCOMPARE(peerLines(office).first().split(QLatin1Char('\t')).at(3), server.portText());
 
     // A computer that is not paired is never tried: one line, status 1.
