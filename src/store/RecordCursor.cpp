@@ -209,9 +209,9 @@ Fetched fetchWindow(Database::Session& session, const BoundQuery& window) {
     return fetchPacked(session, window.sql, window.params, kListKeyColumns);
 }
 
-// A search whose index offers at most this many candidates reads them all and sorts them for each
-// window; one with more walks the list's order, where matches come soon enough.
-constexpr int kCandidateRows = 4096;
+// A search whose index offers at most this many windows' worth of candidates reads them all and
+// sorts them for each window; one with more walks the list's order, where they come often enough.
+constexpr int kCandidateWindows = 4;
 
 // Reads a list through the search index when the query has an indexed form and the index can be
 // brought up to date; the exact statement gives the same rows otherwise.
@@ -282,10 +282,11 @@ bool RecordCursor::readFirstWindow(Database::Session& session, const RecordListF
                                    QStringList& columns) {
     if (!search_index::refresh(session)) return false;
     try {
-        const BoundQuery candidates = recordListCandidateCount(filter, kCandidateRows);
-        byCandidates_ = !candidates.sql.isEmpty() &&
-                        session.query(candidates.sql, candidates.params).rows.at(0).at(0).toInt() <=
-                            kCandidateRows;
+        const int most = kCandidateWindows * windowRows_;
+        const BoundQuery candidates = recordListCandidateCount(filter, most);
+        byCandidates_ =
+            !candidates.sql.isEmpty() &&
+            session.query(candidates.sql, candidates.params).rows.at(0).at(0).toInt() <= most;
         // The record to keep is read with every row before it, so that it is shown where it was.
         QVariantList upTo;
         if (!target.isEmpty()) {

@@ -192,6 +192,12 @@ BoundQuery orderJoin(const ListConditions& list, const RecordListFilter& filter,
     if (drive == Drive::Candidates) {
         query.sql += QStringLiteral(" AND ") + kCandidates;
         query.params.append(list.candidates);
+    } else if (drive == Drive::Order && !list.candidates.isEmpty()) {
+        // Checked on the order key's row before the record is read; the unary plus keeps the
+        // candidates from being taken as the way in, which would sort them all again.
+        query.sql +=
+            QStringLiteral(" AND +o.id IN (SELECT rowid FROM vault_fts WHERE vault_fts MATCH ?)");
+        query.params.append(list.candidates);
     }
     return query;
 }
@@ -326,12 +332,52 @@ QString typeListSQL() {
         "type");
 }
 
+namespace {
+
+// The same list as the GROUP BY statements above, read through the column's index one distinct
+// value at a time (each the least value above the last), so it costs the number of distinct
+// values, not the number of records. NULL, which min() skips, is its own group, first.
+QString distinctThroughIndex(const QString& column, const QString& placeholder) {
+    return QStringLiteral(
+               "WITH RECURSIVE seen(value) AS (SELECT min(%1) FROM vault UNION ALL SELECT "
+               "(SELECT min(%1) FROM vault WHERE %1 > seen.value) FROM seen WHERE seen.value IS "
+               "NOT NULL) SELECT 0, '%2' as %1 UNION ALL SELECT 1, NULL WHERE EXISTS (SELECT 1 "
+               "FROM vault WHERE %1 IS NULL) UNION ALL SELECT 1, value FROM seen WHERE value IS "
+               "NOT NULL order by 1, %1")
+        .arg(column, placeholder);
+}
+
+QStringList distinctList(Database& db, const QString& column, const QString& groupBySql,
+                         const QString& placeholder) {
+    const bool indexed =
+        !db.query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                  {listIndexName(column)})
+             .rows.isEmpty();
+    return firstColumnNamed(db, indexed ? distinctThroughIndex(column, placeholder) : groupBySql,
+                            column);
+}
+
+}  // namespace
+
+QString listIndexName(const QString& column) {
+    return QStringLiteral("idx_vault_") + column;
+}
+
+QStringList listIndexesSQL() {
+    QStringList statements;
+    for (const QString column : {QStringLiteral("category"), QStringLiteral("type")})
+        statements.append(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + listIndexName(column) +
+                          QStringLiteral(" ON vault (") + column + QStringLiteral(")"));
+    return statements;
+}
+
 QStringList categoryList(Database& db) {
-    return firstColumnNamed(db, categoryListSQL(), QStringLiteral("category"));
+    return distinctList(db, QStringLiteral("category"), categoryListSQL(),
+                        QStringLiteral("Categorias"));
 }
 
 QStringList typeList(Database& db) {
-    return firstColumnNamed(db, typeListSQL(), QStringLiteral("type"));
+    return distinctList(db, QStringLiteral("type"), typeListSQL(), QStringLiteral("Tipos"));
 }
 
 }  // namespace karvel

@@ -111,9 +111,14 @@ inline constexpr int kListPageRows = 200000;
 qint64 streamRecordList(Database& db, const RecordListFilter& filter, const ListedRow& row,
                         const std::function<void()>& batchEnd, int pageRows = kListPageRows);
 
-// The lists of distinct categories and types, each headed by its placeholder entry.
+// The lists of distinct categories and types, each headed by its placeholder entry. Where the
+// column has its index (listIndexesSQL), the same list is read through it, in a time that does not
+// grow with the number of records.
 QString categoryListSQL();
 QString typeListSQL();
+// The plain-SQL indexes on category and type that the lists read, and the name of a column's one.
+QStringList listIndexesSQL();
+QString listIndexName(const QString& column);
 QStringList categoryList(Database& db);
 QStringList typeList(Database& db);
 

@@ -4,6 +4,7 @@
 
 #include "platform/Error.h"
 #include "store/Database.h"
+#include "store/RecordListQuery.h"
 
 namespace karvel {
 
@@ -77,13 +78,19 @@ OpenOutcome CreateDatabase(Database& db, const QString& path, const QString& pas
             db.exec(sql);
         }
         logLine(log, Text::tr("Table vault created successfully at: %1").arg(path));
-        return {true, {}};
     } catch (const Error& e) {
         db.close();
         logLine(log, Text::tr("Error creating table vault at: %1 - %2").arg(path, e.message()));
         return {false,
                 Text::tr("Could not reach the database at: %1\r\n%2").arg(path, e.message())};
     }
+    // The category and type lists read these; without them (a read-only vault) they still work,
+    // reading every record.
+    try {
+        for (const QString& sql : listIndexesSQL()) db.exec(sql);
+    } catch (const Error&) {
+    }
+    return {true, {}};
 }
 
 OpenOutcome RecreateTable(Database& db, const QString& path, const QString& password,

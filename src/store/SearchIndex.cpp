@@ -33,10 +33,9 @@ constexpr qsizetype kTrigramsPerSearch = 48;
 constexpr int kOrderLayout = 1;
 
 const QStringList kOrderObjects = {
-    QStringLiteral("vault_order"),
-    QStringLiteral("vault_order_state"),
-    QStringLiteral("vault_order_key"),
-    QStringLiteral("vault_order_update"),
+    QStringLiteral("vault_order"),         QStringLiteral("vault_order_state"),
+    QStringLiteral("vault_order_key"),     QStringLiteral("vault_order_update"),
+    QStringLiteral("vault_order_replace"),
 };
 
 QString version() {
@@ -81,6 +80,7 @@ void fillOrder(Database::Session& session, const QString& where = {}) {
 
 void rebuildOrder(Database::Session& session) {
     session.exec(QStringLiteral("DROP TRIGGER IF EXISTS vault_order_update"));
+    session.exec(QStringLiteral("DROP TRIGGER IF EXISTS vault_order_replace"));
     session.exec(QStringLiteral("DROP TABLE IF EXISTS vault_order"));
     session.exec(QStringLiteral("DROP TABLE IF EXISTS vault_order_state"));
     session.exec(
@@ -97,6 +97,12 @@ void rebuildOrder(Database::Session& session) {
         "CREATE TRIGGER vault_order_update AFTER UPDATE ON vault WHEN old.guid IS NOT new.guid "
         "OR old.deleted IS NOT new.deleted BEGIN "
         "INSERT OR IGNORE INTO vault_search_dirty (id) VALUES (old.rowid), (new.rowid); END"));
+    // INSERT OR REPLACE removes the record it replaces without running delete triggers: the record
+    // of the same guid is marked before.
+    session.exec(QStringLiteral(
+        "CREATE TRIGGER vault_order_replace BEFORE INSERT ON vault BEGIN "
+        "INSERT OR IGNORE INTO vault_search_dirty (id) SELECT rowid FROM vault WHERE guid = "
+        "new.guid; END"));
     fillOrder(session);
     session.exec(QStringLiteral("INSERT INTO vault_order_state (version) VALUES (?)"),
                  {orderVersion()});
@@ -142,8 +148,14 @@ void foldDirtyRows(Database::Session& session) {
                              .at(0)
                              .toLongLong();
     if (dirty == 0) return;
-    const qint64 rows =
-        session.query(QStringLiteral("SELECT count(*) FROM vault")).rows.at(0).at(0).toLongLong();
+    // The span of rowids stands for the number of rows: counting them would read the whole vault
+    // at every list read after a change.
+    const qint64 rows = session
+                            .query(QStringLiteral("SELECT coalesce(max(rowid) - min(rowid) + 1, 0) "
+                                                  "FROM vault"))
+                            .rows.at(0)
+                            .at(0)
+                            .toLongLong();
     if (dirty * 4 > rows) {
         // A restore or a large import: starting afresh costs less than deleting row by row.
         session.exec(QStringLiteral("INSERT INTO vault_fts (vault_fts) VALUES ('delete-all')"));
