@@ -1081,6 +1081,8 @@ void SyncPage::B_Reset_IdentityClick() {
 }
 
 void SyncPage::B_Pair_NewClick() {
+    // A code shown before gives way; the secure listener it paused stays paused for this one.
+    const bool secureWasOn = secureServer_->isListening() || resumeSecure_;
     voidPairing(false);
     pairResult_->clear();
     quint16 port = 0;
@@ -1093,12 +1095,17 @@ void SyncPage::B_Pair_NewClick() {
         return;
     }
     // The pairing takes the secure port for its three minutes.
-    const bool secureWasOn = secureServer_->isListening();
-    if (secureWasOn) secureServer_->stop();
+    if (secureServer_->isListening()) secureServer_->stop();
     auto host = std::make_unique<pairing::PairingHost>(own, ownName());
     if (!host->listen(listenAddress_, port)) {
         message(tr("Could not listen on port %1: %2").arg(port).arg(host->errorString()));
-        if (secureWasOn) startSecureServer();
+        if (secureWasOn) {
+            try {
+                startSecureServer();
+            } catch (const Error& e) {
+                message(e.message());
+            }
+        }
         return;
     }
     resumeSecure_ = secureWasOn;
