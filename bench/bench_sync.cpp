@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -27,11 +28,13 @@
 #include <vector>
 
 #include "bench/VaultGenerator.h"
+#include "pairing/SecureSync.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "sync/RecordJson.h"
 #include "sync/SyncClient.h"
 #include "sync/SyncServer.h"
+#include "tests/pairing/PairingPeers.h"
 
 namespace {
 
@@ -336,6 +339,76 @@ void BM_Sync_Repeat(benchmark::State& state) {
                                  "updated: 0\r\nignored: 15000\r\ntotal: 15000"));
 }
 BENCHMARK(BM_Sync_Repeat)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+// ---- the secure sync against the plain one -------------------------------------------------
+
+// The same full sync of fresh copies, plain and then over pinned TLS 1.3 (both vaults paired),
+// in each round; the reported time is the secure sync's, the counters hold both and their ratio.
+void BM_Sync_SecureVsPlain(benchmark::State& state) {
+    SyncFixture& f = fixture();
+    Database a;
+    Database b;
+    double plainSeconds = 0;
+    double secureSeconds = 0;
+    for (auto _ : state) {
+        QString summaries[2];
+        for (const bool secure : {false, true}) {
+            f.reset(a, b);
+            sync::SyncState serverState;
+            sync::SyncState clientState;
+            sync::SyncServer server(b, serverState, {});
+            sync::SyncClient client(a, clientState, {});
+            if (secure) {
+                const pairing::Identity ia = pairing::loadOrCreateIdentity(a);
+                const pairing::Identity ib = pairing::loadOrCreateIdentity(b);
+                const pairing::Peer peerB{ib.pin(), QStringLiteral("b"), ib.certificate, {}, 0, {}};
+                pairing::addPeer(a, peerB);
+                pairing::addPeer(b, {ia.pin(), QStringLiteral("a"), ia.certificate, {}, 0, {}});
+                server.setTls(pairing::secureServerPolicy(b));
+                client.setTls(pairing::secureClientPolicy(a, peerB));
+            }
+            server.start(0, QString(), QHostAddress::LocalHost);
+            const auto start = Clock::now();
+            const SyncRun run = fullSync(client, clientState, server.port());
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            (secure ? secureSeconds : plainSeconds) += seconds;
+            if (secure) state.SetIterationTime(seconds);
+            summaries[secure] = run.sendSummary + run.receiveSummary;
+            server.stop();
+        }
+        if (summaries[0] != summaries[1] || !summaries[1].contains(QLatin1String("total: 15000")))
+            state.SkipWithError(qPrintable(summaries[1]));
+    }
+    a.close();
+    b.close();
+    const double rounds = double(state.iterations());
+    state.counters["plain_ms"] = 1000 * plainSeconds / rounds;
+    state.counters["secure_ms"] = 1000 * secureSeconds / rounds;
+    state.counters["x_plain"] = secureSeconds / plainSeconds;
+}
+BENCHMARK(BM_Sync_SecureVsPlain)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// One pairing on loopback: the TLS 1.3 set-up and the code exchange to its end (storing the pins
+// is left out).
+void BM_Pairing(benchmark::State& state) {
+    fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const pairing::Identity home = pairing::makeIdentity();
+        const pairing::Identity office = pairing::makeIdentity();
+        state.ResumeTiming();
+        pairing::PairingCode code;
+        test::Shower shower(home, code);
+        shower.listen();
+        test::Joiner joiner(office, code.digits());
+        joiner.connectTo(test::kPairingHome, shower.server.serverPort());
+        while (!(shower.done() && joiner.done()))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (joiner.session->state() != pairing::PairingSession::State::Paired)
+            state.SkipWithError("not paired");
+    }
+}
+BENCHMARK(BM_Pairing)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---- the phone's sync while another host holds the server ----------------------------------
 
