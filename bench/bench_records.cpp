@@ -68,7 +68,8 @@ struct Window {
     karvel::AppContext ctx{benchConfig(), dialogs};
     std::unique_ptr<karvel::MainWindow> window;
 
-    Window() {
+    // settle: let the events queued by the login run (the count that follows the first rows).
+    explicit Window(bool settle = true) {
         application();
         window = std::make_unique<karvel::MainWindow>(ctx);
         window->show();
@@ -78,7 +79,7 @@ struct Window {
         if (!opened.ok) qFatal("cannot open the bench vault: %s", qPrintable(opened.message));
         window->afterFirstLogin();
         window->Change_2_Main_Tab();
-        QApplication::processEvents();
+        if (settle) QApplication::processEvents();
     }
     ~Window() {
         window.reset();
@@ -282,6 +283,24 @@ void BM_Records_UnlockToList(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Records_UnlockToList)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// From the password typed to the list's first rows read, before the count that follows them.
+void BM_Records_UnlockToFirstRows(benchmark::State& state) {
+    application();
+    documentsFolder();
+    for (auto _ : state) {
+        Window w(false);
+        state.PauseTiming();
+        state.counters["rows"] = w.list()->cursor().rowCount();
+        w.window.reset();
+        w.ctx.db.close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Records_UnlockToFirstRows)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 // karvel-cli list as whole processes: on an empty vault (start-up and key derivation alone), and on
 // the generated vault with no search, one rare word and one common word.

@@ -210,8 +210,11 @@ Fetched fetchWindow(Database::Session& session, const BoundQuery& window) {
 }
 
 // A search whose index offers at most this many windows' worth of candidates reads them all and
-// sorts them for each window; one with more walks the list's order, where they come often enough.
+// sorts them for each window; one with up to kCheckedWindows' worth walks the list's order checking
+// each row's candidacy before reading the record; one with more walks it reading each record, as
+// matches come often enough and gathering so many candidates would cost more at every window.
 constexpr int kCandidateWindows = 4;
+constexpr int kCheckedWindows = 64;
 
 // Reads a list through the search index when the query has an indexed form and the index can be
 // brought up to date; the exact statement gives the same rows otherwise.
@@ -282,11 +285,15 @@ bool RecordCursor::readFirstWindow(Database::Session& session, const RecordListF
                                    QStringList& columns) {
     if (!search_index::refresh(session)) return false;
     try {
-        const int most = kCandidateWindows * windowRows_;
-        const BoundQuery candidates = recordListCandidateCount(filter, most);
-        byCandidates_ =
-            !candidates.sql.isEmpty() &&
-            session.query(candidates.sql, candidates.params).rows.at(0).at(0).toInt() <= most;
+        const int checked = kCheckedWindows * windowRows_;
+        const BoundQuery candidates = recordListCandidateCount(filter, checked);
+        const int offered =
+            candidates.sql.isEmpty()
+                ? checked + 1
+                : session.query(candidates.sql, candidates.params).rows.at(0).at(0).toInt();
+        read_ = offered <= kCandidateWindows * windowRows_ ? ListRead::Candidates
+                : offered <= checked                       ? ListRead::OrderedAmongCandidates
+                                                           : ListRead::Ordered;
         // The record to keep is read with every row before it, so that it is shown where it was.
         QVariantList upTo;
         if (!target.isEmpty()) {
@@ -295,12 +302,12 @@ bool RecordCursor::readFirstWindow(Database::Session& session, const RecordListF
             if (!found.rows.isEmpty())
                 upTo = QVariantList(found.rows.at(0).begin(), found.rows.at(0).end());
         }
-        Fetched fetched = fetchWindow(session, recordListWindow(filter, byCandidates_, {}, upTo,
-                                                                upTo.isEmpty() ? windowRows_ : 0));
+        Fetched fetched = fetchWindow(
+            session, recordListWindow(filter, read_, {}, upTo, upTo.isEmpty() ? windowRows_ : 0));
         if (!upTo.isEmpty()) {
             // And a window's rows after it, as the view shows rows below the selection too.
             Fetched after = fetchWindow(
-                session, recordListWindow(filter, byCandidates_, fetched.lastKey, {}, windowRows_));
+                session, recordListWindow(filter, read_, fetched.lastKey, {}, windowRows_));
             more_ = after.rows.size() == windowRows_;
             fetched.rows += std::move(after.rows);
             if (!after.lastKey.isEmpty()) fetched.lastKey = std::move(after.lastKey);
@@ -323,8 +330,8 @@ QVector<QByteArray> RecordCursor::readNextWindow() {
     try {
         Database::Session session = db_.session();
         search_index::refresh(session);
-        fetched = fetchWindow(
-            session, recordListWindow(*query_.list, byCandidates_, lastKey_, {}, windowRows_));
+        fetched =
+            fetchWindow(session, recordListWindow(*query_.list, read_, lastKey_, {}, windowRows_));
     } catch (const Error&) {
         more_ = false;
         return {};

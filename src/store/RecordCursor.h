@@ -144,7 +144,7 @@ class RecordCursor : public QObject {
     int current_ = -1;
     int windowRows_ = 256;
     bool more_ = false;
-    bool byCandidates_ = false;
+    ListRead read_ = ListRead::Ordered;
     QVariantList lastKey_;
     // Records saved or added through this cursor since it was loaded while windows remained: they
     // show where they were, and are skipped when a later window reads them.

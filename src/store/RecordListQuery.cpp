@@ -176,7 +176,7 @@ const QString kCandidates =
 
 // Which table the join walks first: the order table in its order, the vault (one record found by
 // its guid, or all of them to count), or the search index's candidates.
-enum class Drive { Order, Vault, Candidates };
+enum class Drive { Order, OrderAmongCandidates, Vault, Candidates };
 
 // The list's rows joined to their order keys. The deleted flag's copy in the order table leads
 // its index, so with it fixed the index gives the list's order; the exact conditions still decide
@@ -185,14 +185,15 @@ BoundQuery orderJoin(const ListConditions& list, const RecordListFilter& filter,
                      const QString& columns, Drive drive) {
     BoundQuery query;
     query.sql = QStringLiteral("select ") + columns +
-                (drive == Drive::Order ? QStringLiteral(" from vault_order o CROSS JOIN vault v")
-                                       : QStringLiteral(" from vault v CROSS JOIN vault_order o")) +
+                (drive == Drive::Order || drive == Drive::OrderAmongCandidates
+                     ? QStringLiteral(" from vault_order o CROSS JOIN vault v")
+                     : QStringLiteral(" from vault v CROSS JOIN vault_order o")) +
                 QStringLiteral(" ON v.rowid = o.id where o.row_deleted = ") +
                 (filter.showDeleted ? QStringLiteral("1") : QStringLiteral("0"));
     if (drive == Drive::Candidates) {
         query.sql += QStringLiteral(" AND ") + kCandidates;
         query.params.append(list.candidates);
-    } else if (drive == Drive::Order && !list.candidates.isEmpty()) {
+    } else if (drive == Drive::OrderAmongCandidates) {
         // Checked on the order key's row before the record is read; the unary plus keeps the
         // candidates from being taken as the way in, which would sort them all again.
         query.sql +=
@@ -209,12 +210,14 @@ void addConditions(BoundQuery& query, const ListConditions& list) {
 
 }  // namespace
 
-BoundQuery recordListWindow(const RecordListFilter& filter, bool byCandidates,
+BoundQuery recordListWindow(const RecordListFilter& filter, ListRead read,
                             const QVariantList& after, const QVariantList& upTo, int limit) {
     const ListConditions list = listConditions(filter);
-    const bool candidates = byCandidates && !list.candidates.isEmpty();
-    BoundQuery query = orderJoin(list, filter, QStringLiteral("v.*, ") + kWindowKey,
-                                 candidates ? Drive::Candidates : Drive::Order);
+    const Drive drive = list.candidates.isEmpty()                  ? Drive::Order
+                        : read == ListRead::Candidates             ? Drive::Candidates
+                        : read == ListRead::OrderedAmongCandidates ? Drive::OrderAmongCandidates
+                                                                   : Drive::Order;
+    BoundQuery query = orderJoin(list, filter, QStringLiteral("v.*, ") + kWindowKey, drive);
     if (!after.isEmpty()) {
         query.sql += QStringLiteral(" AND (") + kWindowKey + QStringLiteral(") > (?, ?, ?, ?)");
         query.params += after;

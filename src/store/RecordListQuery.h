@@ -59,13 +59,16 @@ BoundQuery buildRecordListQuery(const RecordListFilter& filter);
 // row's values being where the next window starts.
 inline constexpr int kListKeyColumns = 4;
 
+// How a window finds its rows: walking the order table (checking each row's search candidacy
+// first, or not), or reading all the search index's candidates and sorting them.
+enum class ListRead { Ordered, OrderedAmongCandidates, Candidates };
+
 // One window of the list: `select *` of the rows that buildRecordListQuery(filter) lists, in the
 // same order, followed by the key columns, through the order table (SearchIndex.h), which must be
 // up to date. Only rows after the key `after` (none: from the first) and up to the key `upTo`
-// (none: no bound), at most `limit` (0: no limit). byCandidates reads the search index's
-// candidates first and sorts them, for a search that few rows can match; otherwise the rows are
-// read in the order table's order until the window is full.
-BoundQuery recordListWindow(const RecordListFilter& filter, bool byCandidates,
+// (none: no bound), at most `limit` (0: no limit). A search with few candidates reads best by
+// Candidates, one with a good many by OrderedAmongCandidates, one that most rows match by Ordered.
+BoundQuery recordListWindow(const RecordListFilter& filter, ListRead read,
                             const QVariantList& after, const QVariantList& upTo, int limit);
 // The key columns of the record with this guid, one row when the filter lists it.
 BoundQuery recordListKeyOf(const RecordListFilter& filter, const QString& guid);

@@ -84,6 +84,8 @@ void TestLazyList::windowsKeepOrderAndCount_data() {
     QTest::newRow("whole list") << QString() << QString() << false << 12;
     QTest::newRow("common word") << QStringLiteral("conta") << QString() << false << 8;
     QTest::newRow("rare word") << QStringLiteral("zebra") << QString() << false << 2;
+    QTest::newRow("word too short for the index")
+        << QStringLiteral("ba") << QString() << false << 4;
     QTest::newRow("category") << QString() << QStringLiteral("Bank") << false << 6;
     QTest::newRow("deleted ones") << QString() << QString() << true << 2;
 }

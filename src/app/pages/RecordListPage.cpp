@@ -48,6 +48,9 @@ QWidget* wrap(QWidget* parent, const QString& name, QWidget* content) {
     return box;
 }
 
+// Time for the first rows of a long list to be painted before its count is taken.
+constexpr int kCountDelayMs = 50;
+
 }  // namespace
 
 RecordListPage::RecordListPage(Navigator& nav, RecordCursor& records)
@@ -248,9 +251,9 @@ void RecordListPage::Refresh_Vault() {
         if (!cursor_->canFetchMore()) {
             showCount(prefix, cursor_->rowCount());
         } else {
-            // The first rows show before the rest are counted.
+            // The first rows are painted before the rest are counted, which may take a while.
             count_->setText(prefix);
-            QTimer::singleShot(0, this, [this, prefix, refresh] {
+            QTimer::singleShot(kCountDelayMs, this, [this, prefix, refresh] {
                 if (refresh != refreshes_) return;
                 try {
                     showCount(prefix, cursor_->countRows());
