@@ -24,8 +24,7 @@ struct Text {
 };
 
 // The secure listener's default: the plain sync port's neighbour.
-constexpr quint16 kPlainSyncPort = 50001;
-constexpr quint16 kDefaultPairingPort = kPlainSyncPort + 1;
+const quint16 kDefaultPairingPort = sync::securePortFor(sync::kDefaultSyncPort);
 // Time for the last line of the exchange to leave before the process ends.
 constexpr int kFarewellMs = 5000;
 
