@@ -115,7 +115,7 @@ void TestPageTexts::noPageShowsTheOtherLanguage() {
     TestVault vault;  // no vault file yet: no records, versions or paths show
     TestApp app(vault);
     QStackedWidget* pages = app.window->tabControlMain();
-    QCOMPARE(pages->count(), 8);
+    QCOMPARE(pages->count(), 9);
     for (TLanguage language : {LangEN, LangPT, LangEN}) {
         app.window->UpdateUI(language);
         // A text of the other language, unless this language has the same wording for another.

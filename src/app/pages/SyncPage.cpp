@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSysInfo>
 #include <QTimer>
@@ -156,7 +157,18 @@ class BarRelay {
 
 SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::SyncState>()) {
     setObjectName(QStringLiteral("Tab_Sync"));
-    auto* layout = new QVBoxLayout(this);
+    // The page holds more than a small window's height (the pairing section, the logs): it
+    // scrolls instead of making the whole window taller.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("Scroll_Sync"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
 
     auto* top = new QHBoxLayout;
     auto* exit = makeButton(this, QStringLiteral("Exit_Tab_Sync"), QStringLiteral("back"));
