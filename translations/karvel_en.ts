@@ -493,20 +493,8 @@
         <translation>Pairing failed: </translation>
     </message>
     <message>
-        <source>No paired computer is named %1</source>
-        <translation>No paired computer is named %1</translation>
-    </message>
-    <message>
-        <source>%1 paired computers are named %2; give the fingerprint of one</source>
-        <translation>%1 paired computers are named %2; give the fingerprint of one</translation>
-    </message>
-    <message>
         <source>Forgot &quot;%1&quot;, key %2</source>
         <translation>Forgot &quot;%1&quot;, key %2</translation>
-    </message>
-    <message>
-        <source>peers takes no argument, --forget NAME or --reset-identity</source>
-        <translation>peers takes no argument, --forget NAME or --reset-identity</translation>
     </message>
     <message>
         <source>This computer has a new key, %1; every pairing was forgotten</source>
@@ -531,6 +519,22 @@
     <message>
         <source>No paired computer has the address or name %1</source>
         <translation>No paired computer has the address or name %1</translation>
+    </message>
+    <message>
+        <source>The new name is empty</source>
+        <translation>The new name is empty</translation>
+    </message>
+    <message>
+        <source>Another paired computer is already named %1</source>
+        <translation>Another paired computer is already named %1</translation>
+    </message>
+    <message>
+        <source>Renamed &quot;%1&quot; to &quot;%2&quot;, key %3</source>
+        <translation>Renamed &quot;%1&quot; to &quot;%2&quot;, key %3</translation>
+    </message>
+    <message>
+        <source>peers takes no argument, --forget NAME, --rename NAME NEWNAME or --reset-identity</source>
+        <translation>peers takes no argument, --forget NAME, --rename NAME NEWNAME or --reset-identity</translation>
     </message>
 </context>
 <context>
@@ -1078,6 +1082,17 @@ at least 8 characters and 3 of the following conditions: uppercase, lowercase, n
     <message>
         <source>#ERROR - An error occurred while receiving the records</source>
         <translation>#ERROR - An error occurred while receiving the records</translation>
+    </message>
+</context>
+<context>
+    <name>Text</name>
+    <message>
+        <source>No paired computer is named %1</source>
+        <translation>No paired computer is named %1</translation>
+    </message>
+    <message>
+        <source>%1 paired computers are named %2; give the fingerprint of one</source>
+        <translation>%1 paired computers are named %2; give the fingerprint of one</translation>
     </message>
 </context>
 <context>
@@ -2034,6 +2049,22 @@ Security options:<byte value="xd"/>
     <message>
         <source>A pairing code is six digits</source>
         <translation>A pairing code is six digits</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Give the computer a name.</source>
+        <translation>Give the computer a name.</translation>
+    </message>
+    <message>
+        <source>Another paired computer is already named %1.</source>
+        <translation>Another paired computer is already named %1.</translation>
     </message>
 </context>
 <context>

@@ -493,20 +493,8 @@
         <translation>O emparelhamento falhou: </translation>
     </message>
     <message>
-        <source>No paired computer is named %1</source>
-        <translation>Nenhum computador emparelhado se chama %1</translation>
-    </message>
-    <message>
-        <source>%1 paired computers are named %2; give the fingerprint of one</source>
-        <translation>%1 computadores emparelhados chamam-se %2; indique a impressão digital de um deles</translation>
-    </message>
-    <message>
         <source>Forgot &quot;%1&quot;, key %2</source>
         <translation>Esquecido &quot;%1&quot;, chave %2</translation>
-    </message>
-    <message>
-        <source>peers takes no argument, --forget NAME or --reset-identity</source>
-        <translation>peers não aceita argumentos além de --forget NOME ou --reset-identity</translation>
     </message>
     <message>
         <source>This computer has a new key, %1; every pairing was forgotten</source>
@@ -531,6 +519,22 @@
     <message>
         <source>No paired computer has the address or name %1</source>
         <translation>Nenhum computador emparelhado tem o endereço ou o nome %1</translation>
+    </message>
+    <message>
+        <source>The new name is empty</source>
+        <translation>O novo nome está vazio</translation>
+    </message>
+    <message>
+        <source>Another paired computer is already named %1</source>
+        <translation>Outro computador emparelhado já se chama %1</translation>
+    </message>
+    <message>
+        <source>Renamed &quot;%1&quot; to &quot;%2&quot;, key %3</source>
+        <translation>Mudado o nome de &quot;%1&quot; para &quot;%2&quot;, chave %3</translation>
+    </message>
+    <message>
+        <source>peers takes no argument, --forget NAME, --rename NAME NEWNAME or --reset-identity</source>
+        <translation>peers não aceita argumentos além de --forget NOME, --rename NOME NOVONOME ou --reset-identity</translation>
     </message>
 </context>
 <context>
@@ -1078,6 +1082,17 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     <message>
         <source>#ERROR - An error occurred while receiving the records</source>
         <translation>#ERRO - Ocorreu um erro ao receber os registos</translation>
+    </message>
+</context>
+<context>
+    <name>Text</name>
+    <message>
+        <source>No paired computer is named %1</source>
+        <translation type="unfinished">Nenhum computador emparelhado se chama %1</translation>
+    </message>
+    <message>
+        <source>%1 paired computers are named %2; give the fingerprint of one</source>
+        <translation type="unfinished">%1 computadores emparelhados chamam-se %2; indique a impressão digital de um deles</translation>
     </message>
 </context>
 <context>
@@ -2034,6 +2049,22 @@ Opções de segurança:<byte value="xd"/>
     <message>
         <source>A pairing code is six digits</source>
         <translation>Um código de emparelhamento tem seis algarismos</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Mudar o nome</translation>
+    </message>
+    <message>
+        <source>Give the computer a name.</source>
+        <translation>Dê um nome ao computador.</translation>
+    </message>
+    <message>
+        <source>Another paired computer is already named %1.</source>
+        <translation>Outro computador emparelhado já se chama %1.</translation>
     </message>
 </context>
 <context>
