@@ -536,6 +536,14 @@
         <source>peers takes no argument, --forget NAME, --rename NAME NEWNAME or --reset-identity</source>
         <translation>peers takes no argument, --forget NAME, --rename NAME NEWNAME or --reset-identity</translation>
     </message>
+    <message>
+        <source>No paired computer is named %1</source>
+        <translation>No paired computer is named %1</translation>
+    </message>
+    <message>
+        <source>%1 paired computers are named %2; give the fingerprint of one</source>
+        <translation>%1 paired computers are named %2; give the fingerprint of one</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -1082,17 +1090,6 @@ at least 8 characters and 3 of the following conditions: uppercase, lowercase, n
     <message>
         <source>#ERROR - An error occurred while receiving the records</source>
         <translation>#ERROR - An error occurred while receiving the records</translation>
-    </message>
-</context>
-<context>
-    <name>Text</name>
-    <message>
-        <source>No paired computer is named %1</source>
-        <translation>No paired computer is named %1</translation>
-    </message>
-    <message>
-        <source>%1 paired computers are named %2; give the fingerprint of one</source>
-        <translation>%1 paired computers are named %2; give the fingerprint of one</translation>
     </message>
 </context>
 <context>

@@ -536,6 +536,14 @@
         <source>peers takes no argument, --forget NAME, --rename NAME NEWNAME or --reset-identity</source>
         <translation>peers não aceita argumentos além de --forget NOME, --rename NOME NOVONOME ou --reset-identity</translation>
     </message>
+    <message>
+        <source>No paired computer is named %1</source>
+        <translation>Nenhum computador emparelhado se chama %1</translation>
+    </message>
+    <message>
+        <source>%1 paired computers are named %2; give the fingerprint of one</source>
+        <translation>%1 computadores emparelhados chamam-se %2; indique a impressão digital de um deles</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -1082,17 +1090,6 @@ mínimo de 8 posições e 3 das seguintes condições: maiúsculas, minúsculas,
     <message>
         <source>#ERROR - An error occurred while receiving the records</source>
         <translation>#ERRO - Ocorreu um erro ao receber os registos</translation>
-    </message>
-</context>
-<context>
-    <name>Text</name>
-    <message>
-        <source>No paired computer is named %1</source>
-        <translation type="unfinished">Nenhum computador emparelhado se chama %1</translation>
-    </message>
-    <message>
-        <source>%1 paired computers are named %2; give the fingerprint of one</source>
-        <translation type="unfinished">%1 computadores emparelhados chamam-se %2; indique a impressão digital de um deles</translation>
     </message>
 </context>
 <context>
