@@ -1,6 +1,7 @@
 #include "pairing/PeerStore.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 #include "platform/Error.h"
 #include "store/Database.h"
@@ -130,6 +131,13 @@ bool renamePeer(Database& db, const QByteArray& pin, const QString& name) {
     ensureTables(session);
     return session.exec(QStringLiteral("UPDATE sync_peers SET name = ? WHERE pin = ?"),
                         {name, pinText(pin)}) > 0;
+}
+
+bool peerNameTaken(Database& db, const QByteArray& pin, const QString& name) {
+    const QList<Peer> peers = listPeers(db);
+    return std::any_of(peers.begin(), peers.end(), [&](const Peer& peer) {
+        return peer.pin != pin && peer.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
 }
 
 bool setPeerAddress(Database& db, const QByteArray& pin, const QString& address, quint16 port) {

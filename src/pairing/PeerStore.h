@@ -45,6 +45,9 @@ Identity resetIdentity(Database& db);
 void addPeer(Database& db, const Peer& peer);
 // False when no peer has that pin.
 bool renamePeer(Database& db, const QByteArray& pin, const QString& name);
+// True when a peer other than pin already bears name (case aside): names pick peers, so two must
+// never share one.
+bool peerNameTaken(Database& db, const QByteArray& pin, const QString& name);
 bool setPeerAddress(Database& db, const QByteArray& pin, const QString& address, quint16 port);
 bool forgetPeer(Database& db, const QByteArray& pin);
 // By name (case-insensitively), then by pairing time.

@@ -73,6 +73,8 @@ class TestSyncPairing : public QObject {
     void codeIsVoidAfterTheLock_data();
     void codeIsVoidAfterTheLock();
     void unpairedAddressSyncsPlainAndSaysSo();
+    void renamesTheSelectedPeer_data();
+    void renamesTheSelectedPeer();
 };
 
 void TestSyncPairing::pairThroughThePagesThenSyncSecurely() {
@@ -203,6 +205,52 @@ void TestSyncPairing::unpairedAddressSyncsPlainAndSaysSo() {
     QTRY_VERIFY_WITH_TIMEOUT(!client.page().isSyncRunning(), kWaitMs);
     QVERIFY2(client.clientLog().contains(QStringLiteral("not encrypted")),
              qPrintable(client.clientLog()));
+}
+
+void TestSyncPairing::renamesTheSelectedPeer_data() {
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<QStringList>("namesAfter");
+    QTest::addColumn<bool>("refused");
+    const QStringList unchanged{QStringLiteral("Home"), QStringLiteral("Office")};
+    QTest::newRow("ok") << QStringLiteral(" Attic ")
+                        << QStringList{QStringLiteral("Attic"), QStringLiteral("Home")} << false;
+    QTest::newRow("taken, case aside") << QStringLiteral("home") << unchanged << true;
+    QTest::newRow("empty") << QStringLiteral("  ") << unchanged << true;
+}
+
+void TestSyncPairing::renamesTheSelectedPeer() {
+    QFETCH(QString, newName);
+    QFETCH(QStringList, namesAfter);
+    QFETCH(bool, refused);
+    Side side;
+    // Stored directly: no pairing needed to name them.
+    for (const QString& name : {QStringLiteral("Home"), QStringLiteral("Office")}) {
+        pairing::Peer peer;
+        peer.pin = QByteArray(32, name.at(0).toLatin1());
+        peer.name = name;
+        pairing::addPeer(side.db(), peer);
+    }
+    side.app->click("Exit_Tab_Sync");
+    side.app->window->showPage(&side.page());
+    auto* peers = side.control<QListWidget>("List_Peers");
+    auto* name = side.control<QLineEdit>("v_peer_name");
+    QCOMPARE(peers->count(), 2);
+    peers->setCurrentRow(1);
+    QCOMPARE(name->text(), QStringLiteral("Office"));
+
+    const qsizetype messagesBefore = side.app->dialogs.messages.size();
+    name->setText(newName);
+    side.app->click("B_Peer_Rename");
+    QStringList names;
+    for (const pairing::Peer& peer : pairing::listPeers(side.db())) names.append(peer.name);
+    QCOMPARE(names, namesAfter);
+    QCOMPARE(side.app->dialogs.messages.size(), messagesBefore + (refused ? 1 : 0));
+    // The list shows the stored names and keeps the renamed computer selected.
+    QCOMPARE(peers->count(), 2);
+    for (int row = 0; row < peers->count(); ++row)
+        QVERIFY(peers->item(row)->text().startsWith(namesAfter.at(row) + QStringLiteral("  ")));
+    if (!refused) QCOMPARE(name->text(), QStringLiteral("Attic"));
+    QCOMPARE(peers->currentItem()->data(Qt::UserRole).toByteArray(), QByteArray(32, 'O'));
 }
 
 QTEST_MAIN(TestSyncPairing)

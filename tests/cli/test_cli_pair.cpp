@@ -106,6 +106,7 @@ class TestCliPair : public QObject {
     void pairsAndBothListTheOther();
     void wrongCodesStoreNothingAndSpendTheCode();
     void forgetAndResetIdentity();
+    void renames();
     void secureServeAndSyncConverge();
     void usageErrors_data();
     void usageErrors();
@@ -200,6 +201,37 @@ void TestCliPair::forgetAndResetIdentity() {
     QVERIFY(peerLines(home).isEmpty());
 }
 
+// One vault for every case: each karvel-cli run pays for opening the vault.
+void TestCliPair::renames() {
+    TestVault vault;
+    {
+        Database db;
+        vault.create(db);
+        // Stored directly: no pairing needed to name them.
+        for (const QString& name : {QStringLiteral("Home"), QStringLiteral("Office")}) {
+            pairing::Peer peer;
+            peer.pin = QByteArray(32, name.at(0).toLatin1());
+            peer.name = name;
+            pairing::addPeer(db, peer);
+        }
+    }
+    const auto rename = [&](const QString& name, const QString& newName) {
+        const CliResult r = runCli(vault,
+                                   {QStringLiteral("--password-stdin"), QStringLiteral("peers"),
+                                    QStringLiteral("--rename"), name, newName},
+                                   kPasswordLine);
+        // Success and refusal alike say so in one line.
+        return r.err.count(QLatin1Char('\n')) == 1 ? r.exitCode : -1;
+    };
+    QCOMPARE(rename(QStringLiteral("nobody"), QStringLiteral("Attic")), 1);
+    QCOMPARE(rename(QStringLiteral("Home"), QStringLiteral("OFFICE")), 1);
+    QCOMPARE(rename(QStringLiteral("office"), QStringLiteral("Attic")), 0);
+    QStringList names;
+    for (const QString& line : peerLines(vault))
+        names.append(line.section(QLatin1Char('\t'), 0, 0));
+    QCOMPARE(names, (QStringList{QStringLiteral("Attic"), QStringLiteral("Home")}));
+}
+
 void TestCliPair::secureServeAndSyncConverge() {
     TestVault home;
     TestVault office;
@@ -260,6 +292,14 @@ void TestCliPair::usageErrors_data() {
         << QStringList{QStringLiteral("peers"), QStringLiteral("--forget"), QStringLiteral("x"),
                        QStringLiteral("--reset-identity")};
     QTest::newRow("peers positional") << QStringList{QStringLiteral("peers"), QStringLiteral("x")};
+    QTest::newRow("rename without a new name")
+        << QStringList{QStringLiteral("peers"), QStringLiteral("--rename"), QStringLiteral("x")};
+    QTest::newRow("rename and forget")
+        << QStringList{QStringLiteral("peers"), QStringLiteral("--rename"), QStringLiteral("x"),
+                       QStringLiteral("y"),     QStringLiteral("--forget"), QStringLiteral("x")};
+    QTest::newRow("rename and reset")
+        << QStringList{QStringLiteral("peers"), QStringLiteral("--reset-identity"),
+                       QStringLiteral("--rename"), QStringLiteral("x"), QStringLiteral("y")};
     QTest::newRow("secure serve with --allow-any") << QStringList{
         QStringLiteral("serve"), QStringLiteral("--secure"), QStringLiteral("--allow-any")};
     QTest::newRow("secure serve with --allow")

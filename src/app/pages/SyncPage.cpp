@@ -273,6 +273,9 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
     peerAddress_->setObjectName(QStringLiteral("v_peer_address"));
     peerSync_ = makeTextButton(pairing, QStringLiteral("B_Peer_Sync"), QString());
     peerForget_ = makeTextButton(pairing, QStringLiteral("B_Peer_Forget"), QString());
+    peerName_ = new QLineEdit(pairing);
+    peerName_->setObjectName(QStringLiteral("v_peer_name"));
+    peerRename_ = makeTextButton(pairing, QStringLiteral("B_Peer_Rename"), QString());
     resetIdentity_ = makeTextButton(pairing, QStringLiteral("B_Reset_Identity"), QString());
     pairGrid->addWidget(ownKey_, 0, 0, 1, 4);
     pairGrid->addWidget(pairNew_, 1, 0, 1, 3);
@@ -290,7 +293,9 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
     pairGrid->addWidget(peerAddress_, 8, 0, 1, 2);
     pairGrid->addWidget(peerSync_, 8, 2);
     pairGrid->addWidget(peerForget_, 8, 3);
-    pairGrid->addWidget(resetIdentity_, 9, 0, 1, 4);
+    pairGrid->addWidget(peerName_, 9, 0, 1, 2);
+    pairGrid->addWidget(peerRename_, 9, 2, 1, 2);
+    pairGrid->addWidget(resetIdentity_, 10, 0, 1, 4);
     layout->addWidget(pairing);
     pairCountdown_ = new QTimer(this);
     pairCountdown_->setInterval(kCountdownMs);
@@ -377,6 +382,8 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
     connect(pairWith_, &QPushButton::clicked, this, [this] { B_Pair_WithClick(); });
     connect(peerSync_, &QPushButton::clicked, this, [this] { B_Peer_SyncClick(); });
     connect(peerForget_, &QPushButton::clicked, this, [this] { B_Peer_ForgetClick(); });
+    connect(peerRename_, &QPushButton::clicked, this, [this] { B_Peer_RenameClick(); });
+    connect(peerName_, &QLineEdit::returnPressed, this, [this] { B_Peer_RenameClick(); });
     connect(resetIdentity_, &QPushButton::clicked, this, [this] { B_Reset_IdentityClick(); });
     connect(peers_, &QListWidget::currentRowChanged, this, [this] { peerSelected(); });
     connect(secureOnly_, &QCheckBox::toggled, this, [this](bool on) { secureOnlyToggled(on); });
@@ -447,6 +454,8 @@ void SyncPage::retranslate() {
     peerAddress_->setPlaceholderText(tr("Address"));
     peerSync_->setText(tr("Sync"));
     peerForget_->setText(tr("Forget"));
+    peerName_->setPlaceholderText(tr("Name"));
+    peerRename_->setText(tr("Rename"));
     resetIdentity_->setText(tr("Reset identity"));
     showOwnKey();
     showPairingCode();
@@ -1021,6 +1030,7 @@ void SyncPage::refreshPeers() {
             peers_);
         item->setData(Qt::UserRole, peer.pin);
         item->setData(Qt::UserRole + 1, peer.address);
+        item->setData(Qt::UserRole + 2, peer.name);
         if (peer.pin == selected) peers_->setCurrentItem(item);
     }
     if (!peers_->currentItem() && peers_->count() > 0) peers_->setCurrentRow(0);
@@ -1032,6 +1042,9 @@ void SyncPage::peerSelected() {
     peerAddress_->setText(item ? item->data(Qt::UserRole + 1).toString() : QString());
     peerSync_->setEnabled(item != nullptr);
     peerForget_->setEnabled(item != nullptr);
+    peerName_->setText(item ? item->data(Qt::UserRole + 2).toString() : QString());
+    peerName_->setEnabled(item != nullptr);
+    peerRename_->setEnabled(item != nullptr);
 }
 
 void SyncPage::B_Peer_SyncClick() {
@@ -1065,6 +1078,28 @@ void SyncPage::B_Peer_ForgetClick() {
     }
     try {
         pairing::forgetPeer(nav_.ctx().db, pin);
+    } catch (const Error& e) {
+        message(e.message());
+    }
+    refreshPeers();
+}
+
+void SyncPage::B_Peer_RenameClick() {
+    const QListWidgetItem* item = peers_->currentItem();
+    if (!item) return;
+    const QByteArray pin = item->data(Qt::UserRole).toByteArray();
+    const QString name = peerName_->text().trimmed();
+    if (name.isEmpty()) {
+        message(tr("Give the computer a name."));
+        return;
+    }
+    try {
+        // Names pick a computer (karvel-cli sync NAME), so no two may share one.
+        if (pairing::peerNameTaken(nav_.ctx().db, pin, name)) {
+            message(tr("Another paired computer is already named %1.").arg(name));
+            return;
+        }
+        pairing::renamePeer(nav_.ctx().db, pin, name);
     } catch (const Error& e) {
         message(e.message());
     }

@@ -83,6 +83,7 @@ class SyncPage : public QWidget {
     void B_Pair_WithClick();
     void B_Peer_SyncClick();
     void B_Peer_ForgetClick();
+    void B_Peer_RenameClick();
     void B_Reset_IdentityClick();
 
     void Start_Server();
@@ -208,6 +209,8 @@ class SyncPage : public QWidget {
     QLineEdit* peerAddress_;
     QPushButton* peerSync_;
     QPushButton* peerForget_;
+    QLineEdit* peerName_;
+    QPushButton* peerRename_;
     QPushButton* resetIdentity_;
     QTimer* pairCountdown_;
     std::unique_ptr<pairing::PairingHost> pairingHost_;
