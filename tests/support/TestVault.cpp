@@ -36,7 +36,9 @@ QProcessEnvironment TestVault::environment() const {
     env.insert(QStringLiteral("HOME"), home());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home()).filePath(QStringLiteral(".config")));
     env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), documents());
-    env.remove(QStringLiteral("ASAN_OPTIONS"));
+    // The programs a test starts keep AddressSanitizer's defaults but for the quarantine, whose
+    // default size makes every key derivation several times slower (see tests/CMakeLists.txt).
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("quarantine_size_mb=16"));
     return env;
 }
 
