@@ -195,7 +195,7 @@ SyncPage::SyncPage(Navigator& nav) : nav_(nav), state_(std::make_unique<sync::Sy
     bar2_ = std::make_unique<BarRelay>(progress2_, &nav_.handOff());
 
     auto* address = new QGridLayout;
-    port_ = new QLineEdit(QStringLiteral("50001"), this);
+    port_ = new QLineEdit(QString::number(sync::kDefaultSyncPort), this);
     port_->setObjectName(QStringLiteral("v_port_server"));
     hostLabel_ = makeLabel(this, QStringLiteral("l_host"), QString());
     serverIp_ = new QComboBox(this);
