@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdlib>
 #include <memory>
 
 #include "app/AppContext.h"
@@ -175,6 +176,11 @@ BenchWindow& loggedIn(int records) {
         w->login();
         if (!waitFor([&w] { return w->rows() > 0; })) qFatal("the list never showed a row");
         loggedInRecords = records;
+        // When the last benchmark leaves a window open, it must close before Qt's own globals
+        // go at exit (closing writes the sync log, which lays out text): a handler registered
+        // now, after the window first painted, runs before the globals made by that painting.
+        static const bool closesAtExit = [] { return std::atexit(releaseSharedWindow) == 0; }();
+        Q_UNUSED(closesAtExit);
     }
     return *w;
 }
