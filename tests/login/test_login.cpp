@@ -338,9 +338,9 @@ void TestLogin::captionAndStartPage() {
     // The update service is unreachable in tests: no update pending, the login page first.
     QCOMPARE(app.ctx.remoteVersionText, QString());
     QCOMPARE(currentPage(app), QStringLiteral("Tab_Login"));
-    QCOMPARE(app.window->tabControlMain()->count(), 8);
+    QCOMPARE(app.window->tabControlMain()->count(), 9);
     for (const char* page : {"Tab_Login", "Tab_Update", "Tab_Main", "Tab_Edit", "Tab_Debug",
-                             "Tab_SQL", "Tab_Sync", "Tab_Intro"}) {
+                             "Tab_SQL", "Tab_Sync", "Tab_Intro", "Tab_Health"}) {
         QVERIFY2(app.window->tabControlMain()->findChild<QWidget*>(QLatin1String(page)), page);
     }
 }
